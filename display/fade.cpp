@@ -1,0 +1,3 @@
+#include "display/fade.h"
+
+int fade_overlay(int, int, int) { return 0; }

@@ -1,0 +1,1 @@
+// Movies and sounds: filled in with the FFmpeg kit.

@@ -1,0 +1,1 @@
+// Files, directory search and the process: filled in with the posix kit.

@@ -1,0 +1,1 @@
+// Window, input and graphics: filled in with the SDL kit.

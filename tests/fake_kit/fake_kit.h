@@ -1,0 +1,106 @@
+// The scripted kit: a virtual clock, scripted input and drops, recorded draw calls,
+// fake images, and movies and sounds with scripted sizes, lengths and failures.
+// Tests reach into `fake` to script the world and to read what the program did.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+
+struct FakeDraw {
+  std::string op;       // "draw", "stretched", "quad", "pivot", "pivot_xy", "centred", "box", "text", "printf", "clear", "present"
+  int image = -1;
+  int target = kBackBuffer;
+  int blend_mode = 0;
+  int opacity = 255;
+  double v[12] = {};    // the call's numbers in argument order
+  std::string text;
+};
+
+struct FakeImage {
+  std::string path;
+  int w = 0, h = 0;
+  int source = -1;      // a cut's sheet
+  int load_frames = 0;  // polls of kit_async_state left before it is ready
+  bool fail = false;    // the load fails when it completes
+  bool screen = false;
+};
+
+// A picture file the fake kit can "load": its size, how many polls it takes, whether it fails.
+struct FakeImageFile {
+  int w = 64, h = 48;
+  int load_frames = 0;
+  bool fail = false;
+};
+
+struct FakeKit {
+  // Clock: kit_now_ms reads it, kit_wait_ms advances it.
+  int64_t now_ms = 100000;
+  int64_t waited_ms = 0;
+
+  // Window and displays.
+  std::vector<std::array<int, 5>> displays;  // left, top, width, height, primary
+  bool start_fails = false;
+  bool started = false;
+  bool ended = false;
+  int windowed = 1;
+  int graphics_w = 0, graphics_h = 0;
+  int window_w = 0, window_h = 0;          // client size
+  int window_x = 0, window_y = 0;          // outer top-left
+  bool resized = false, moved = false;
+  int topmost = 0, borderless = 0, show_state = 0;
+  int cursor_shown = -1;
+  int drop_enabled = 0;
+  int quit_requested = 0;
+  std::string title, window_class;
+
+  // Input: what the next kit_key_state / kit_mouse_* calls report.
+  char keys[256] = {};
+  int mouse_buttons = 0;
+  int mouse_x = 0, mouse_y = 0;
+  int wheel = 0;
+  std::deque<std::string> drops;
+
+  // Graphics.
+  std::map<std::string, FakeImageFile> image_files;  // by path; others fail to load
+  std::map<int, FakeImage> images;
+  int next_handle = 1;
+  int target = kBackBuffer;
+  int blend_mode = 0, opacity = 255;
+  int async = 0;
+  std::vector<FakeDraw> draws;     // since the last clear_draws()
+  int presents = 0;
+  int clears = 0;
+  int releases = 0;
+
+  // Random numbers: a fixed seed makes runs repeatable.
+  uint32_t seed = 12345;
+};
+
+extern FakeKit fake;
+
+// Back to a fresh world (the program's globals are fresh per test process).
+void fake_reset();
+// Advances the virtual clock.
+void fake_advance(int64_t ms);
+// Draw calls recorded with this op since the last clear.
+int fake_count_draws(const std::string& op);
+void fake_clear_draws();
+// Handle allocation shared with the media half of the fake kit.
+int fake_new_handle();
+
+// The media half (fake_media.cpp): movies and sounds. kit_load_image, kit_async_state,
+// kit_image_size and kit_release ask it first about handles and paths it owns.
+constexpr int kNotFakeMedia = -2;
+int fake_media_load_image(const char* path);  // kNotFakeMedia when path is no fake movie
+bool fake_media_owns(int handle);
+int fake_media_async_state(int handle);
+int fake_media_image_size(int handle, int* w, int* h);
+int fake_media_release(int handle);
+void fake_media_reset();
+void fake_media_tick(int64_t ms);             // positions advance with the clock

@@ -1,0 +1,75 @@
+#include "ui/key_map.h"
+
+#include "playback/engine.h"
+
+int key_delay_ms = 0;
+int pending_command = 0;
+int rotation = 0;
+int mirror = 0;
+int debug_overlay_on = 0;
+
+namespace {
+
+constexpr int kAltLeft = 0x38, kAltRight = 0xB8;
+constexpr int kCtrlLeft = 0x1D, kCtrlRight = 0x9D;
+constexpr int kLeft = 0xCB, kRight = 0xCD, kUp = 0xC8, kDown = 0xD0;
+constexpr int kKeyQ = 0x10, kEnter = 0x1C, kSpace = 0x39, kPageUp = 0xC9, kPageDown = 0xD1;
+constexpr int kPadPlus = 0x4E, kPadMinus = 0x4A;
+constexpr int kKeyZ = 0x2C, kKeyX = 0x2D, kKeyC = 0x2E, kKeyD = 0x20, kKeyB = 0x30, kKeyG = 0x22;
+
+struct KeyCommand {
+  int key;
+  int command;
+  int delay_ms;
+};
+
+// Plain keys in the order they are tested; the first one down wins.
+constexpr KeyCommand kPlainKeys[] = {
+    {kEnter, 32, 250}, {kSpace, 1, 250},   {kPageUp, 6, 250},   {kPageDown, 5, 250},
+    {kUp, 55, 125},    {kDown, 56, 125},   {kLeft, 3, 250},     {kRight, 2, 250},
+    {kPadPlus, 47, 250}, {kPadMinus, 68, 250},
+};
+
+}  // namespace
+
+void map_keys(const char keys[256]) {
+  auto down = [&](int code) { return keys[code] == 1; };
+  if (key_delay_ms > 0) {
+    key_delay_ms -= frame_ms;
+    return;
+  }
+  auto act = [&](int command, int delay) {
+    pending_command = command;
+    key_delay_ms = delay;
+  };
+  // A modifier held with no key of its own swallows every plain key.
+  if (down(kAltLeft) || down(kAltRight)) {
+    if (down(kLeft)) act(66, 250);
+    else if (down(kRight)) act(65, 250);
+    return;
+  }
+  if (down(kCtrlLeft) || down(kCtrlRight)) {
+    if (down(kLeft)) act(64, 250);
+    else if (down(kRight)) act(63, 250);
+    else if (down(kKeyQ)) act(67, 250);
+    return;
+  }
+  for (const KeyCommand& k : kPlainKeys) {
+    if (down(k.key)) {
+      act(k.command, k.delay_ms);
+      return;
+    }
+  }
+  if (down(kKeyZ)) {
+    rotation = rotation - 1 < 0 ? 3 : rotation - 1;
+  } else if (down(kKeyX)) {
+    rotation = rotation + 1 > 3 ? 0 : rotation + 1;
+  } else if (down(kKeyC)) {
+    mirror = !mirror;
+  } else if (down(kKeyD) && down(kKeyB) && down(kKeyG)) {
+    debug_overlay_on = !debug_overlay_on;
+  } else {
+    return;
+  }
+  key_delay_ms = 250;
+}

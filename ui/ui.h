@@ -1,0 +1,34 @@
+// The per-frame interface and the settings its commands change.
+// The interface itself (menu pages, buttons, dispatcher) comes later; until then
+// ui_update keeps the frame's order and hands the pending command to the main loop.
+#pragma once
+
+// Per-frame interface.
+extern int left_held;        // 1 while the left button is down in this frame
+extern int hold_ms;
+extern int menu_timer;       // the menu shows while at least 1
+extern int menu_page;        // 0 control bar, 1 settings, 2 folders, 3 subtitles, 4 info
+extern int volume_flash_ms;
+
+// Dispatcher.
+extern int button_command;
+extern int button_row;
+extern int command_cooldown;
+
+// Playback commands.
+extern int paused;
+extern int repeat_on;
+extern int movie_speed_index;  // play rate 1.0 + 0.5 x index
+extern int slideshow_paused;
+
+// Option commands (stored in the state file).
+extern int always_on_top;
+extern int caption_mode;
+extern int image_time;         // an image shows image_time x 15 ms
+extern int resume_on_start;
+
+// The interface sheet and the buttons, built at start-up.
+void init_interface_sheet();
+void init_buttons();
+
+int ui_update();
