@@ -1,0 +1,54 @@
+// What the kit's parts share with one another; the program never includes this.
+//
+// platform/sdl owns the handle table, images, off-screens, drawing and fonts.
+// platform/av owns movies, sounds, background loading and kit_load_image (which
+// decides image or movie and whether the load runs in the background).
+#pragma once
+
+#include <SDL.h>
+
+// ---- handle table (sdl) --------------------------------------------------
+enum KitKind {
+  kKindFree = 0,
+  kKindImage,    // a texture, or a cut of one (shares its pixels)
+  kKindScreen,   // an off-screen render target
+  kKindMovie,    // av: the current frame is the image
+  kKindSound,    // av
+  kKindFont,     // sdl
+  kKindPending,  // av: a background load not polled ready yet
+};
+
+struct KitObject {
+  KitKind kind = kKindFree;
+  void* data = nullptr;
+};
+
+int kit_handle_add(KitKind kind, void* data);   // a new handle (never -1, -2)
+KitObject* kit_handle_find(int handle);         // null when no such handle
+void kit_handle_set(int handle, KitKind kind, void* data);
+void kit_handle_remove(int handle);
+
+SDL_Renderer* kit_renderer();                   // null before kit_start
+SDL_Window* kit_window();
+bool kit_started();
+
+// ---- images (sdl) --------------------------------------------------------
+// By content, not by name: PNG, JPEG, BMP, TIFF and the other formats SDL_image knows.
+bool kit_is_image_file(const char* path);
+// Safe on any thread: decoded, premultiplied (pure black made transparent when the
+// picture has no alpha), scaled down to the largest texture. Null on failure.
+SDL_Surface* kit_image_decode(const char* path);
+// Window thread: uploads and frees the surface. Fills handle when it is not -1
+// (a pending one), else makes a new one. Returns the handle or -1.
+int kit_image_upload(SDL_Surface* surface, int handle);
+
+// ---- movies, sounds and pending loads (av) -------------------------------
+// Window thread. The texture of a movie's newest frame, uploaded if it changed.
+bool av_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h);
+// Stops and frees a movie, sound or pending load; called by kit_release.
+void av_release(KitKind kind, void* data);
+// A call on a pending handle waits for its load: afterwards the handle holds the
+// loaded object, or is free when the load failed.
+void av_finish_pending(int handle);
+// Window thread, once a frame from kit_key_state: lets movies upload and sounds mix.
+void av_pump();
