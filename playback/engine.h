@@ -1,9 +1,40 @@
-// The playback engine: movies and sounds one after another, and the slideshow.
-// (Placeholder until the engine lands: the frame clock only.)
+// The playback engine: movies and sounds one after another (the media half of
+// playback_update) and, after it, the slideshow of the folders' images.
 #pragma once
 
-extern int frame_ms;
+// Media states.
+constexpr int kMediaFailed = -5;
+constexpr int kMediaFailedPressed = -4;
+constexpr int kMediaIdle = -3;
+constexpr int kMediaChoose = -2;
+constexpr int kMediaClassify = 0;
+constexpr int kMediaMovieLoading = 1;
+constexpr int kMediaSoundLoading = 2;
+constexpr int kMediaMoviePlaying = 11;
+constexpr int kMediaSoundPlaying = 12;
+
+// The one background-load slot shared by the player and the slideshow.
+constexpr int kLoadNone = 0;
+constexpr int kLoadMovie = 1;
+constexpr int kLoadSound = 2;
+constexpr int kLoadImage = 3;
+
+extern int frame_ms;          // ms between this frame's clock reading and the last one
 extern int media_state;
 extern int load_kind;
+extern int media_handle;      // -1 none
+extern int media_total_ms;
+extern int play_ms;           // position as last polled
+extern int poll_ms;           // the position is polled in frames where this is 0
+extern int media_on;          // a movie or sound plays in this frame
+extern int caption_timer;
+extern int movie_width;
+extern int movie_height;
+extern int engine_trace[10];  // debug marks of the branches last taken
+extern int engine_draw;       // the frame's draw flag, as the engine took it
+extern double engine_scale;   // the main loop's scale factor and angle offset
+extern double engine_angle;
 
 void playback_update(double scale, double angle);
+// Releases a playing movie or sound and goes idle; any other state is left alone.
+void close_media();

@@ -1,0 +1,17 @@
+// Where the picture goes: fit scale, centred draw, frame decoration, corner movie.
+#pragma once
+
+extern int fit_mode;       // 0 smaller ratio, 1 mean, 2 larger
+extern int frame_mode;     // 0 none, 1 and 2 the two frame pictures
+extern int image_mode;     // 0 movie, 1 images instead, 2 images with the movie in the corner
+extern int zoom_percent;   // 20..180
+extern double movie_fit;
+extern double movie_min_fit;
+
+void compute_movie_fit();
+void compute_image_fit();
+double fit_for(int w, int h, double* min_fit);
+void draw_content(int kind);                    // 0 movie, 1 slideshow image
+void draw_content_frame(int kind, double fit);
+// The small movie in the top-left corner over the images (image mode 2).
+void draw_corner_movie();

@@ -1,0 +1,35 @@
+// The slideshow: the folders' images, one after another, whenever no movie is on screen.
+#pragma once
+
+constexpr int kImageFailed = -5;
+constexpr int kImageFailedPressed = -4;
+constexpr int kImageIdle = -3;
+constexpr int kImagePick = 0;
+constexpr int kImageLoading = 1;
+constexpr int kImageShowing = 3;
+constexpr int kImageFailLimit = 5;
+
+extern int image_state;
+extern int image_handle;
+extern int image_global_index;
+extern int image_width;
+extern int image_height;
+extern double image_fit;
+extern int image_shown_ms;
+extern int image_fail_count;
+extern int image_history[101];
+extern int image_history_cursor;
+extern int image_recent_picks[10];
+extern int image_recent_pick_count;
+extern int image_recent_pick_pos;
+extern int image_caption_handle;
+extern int image_caption_width;
+extern int image_caption_x;
+extern int image_caption_height;
+
+void slideshow_update();
+void map_image_index(int g, int* folder, int* index);
+int pick_random_image();
+void insert_image_history(int g);
+// image_time x 15, the ms an image is shown.
+int image_show_ms();
