@@ -1,0 +1,73 @@
+#include "library/folders.h"
+
+#include <cstring>
+
+#include "app/startup.h"
+#include "display/captions.h"
+#include "library/extensions.h"
+#include "platform/kit.h"
+
+char folder_path[kFolderSlots][kPathSlot];
+int folder_mode[kFolderSlots];
+int folder_depth[kFolderSlots];
+int folder_position[kFolderSlots];
+int folder_volume_offset[kFolderSlots];
+int folder_rarity[kFolderSlots];
+int folder_interval[kFolderSlots];
+int folder_resume_seconds[kFolderSlots];
+int media_count[kFolderSlots];
+int image_count[kFolderSlots];
+char media_list[kFolderSlots][kListSlots][kPathSlot];
+char image_list[kFolderSlots][kListSlots][kPathSlot];
+int folder_label[kFolderSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int total_media = 0;
+int total_images = 0;
+
+static int value_in(int folder, const int* table, int high) {
+  if (folder < 0 || folder >= kFolderSlots) return 0;
+  int v = table[folder];
+  return v >= 0 && v <= high ? v : 0;
+}
+
+int folder_mode_used(int folder) { return value_in(folder, folder_mode, 2); }
+int folder_rarity_used(int folder) { return value_in(folder, folder_rarity, 5); }
+int folder_interval_used(int folder) { return value_in(folder, folder_interval, 8); }
+int folder_enabled(int folder) { return folder_mode_used(folder) > 0 ? 1 : 0; }
+
+void render_folder_label(int slot) {
+  if (folder_path[slot][0] != 0) {
+    make_display_name(folder_path[slot]);
+  } else {
+    memset(caption_text, 0, sizeof caption_text);
+    strcpy(caption_text, "-");
+  }
+  render_caption(&folder_label[slot], 130);
+}
+
+int load_folder_list() {
+  int reader = kit_file_open(folder_list_path, 0);
+  if (reader < 0) return -1;
+  kit_file_encoding(reader, kCodeUtf8);
+  memset(folder_path, 0, sizeof folder_path);
+  for (int i = 0; i < kFolderCount; i++) {
+    if (kit_file_gets(folder_path[i], 250, reader) < 0) folder_path[i][0] = 0;
+    render_folder_label(i);
+  }
+  kit_release(reader);
+  return 0;
+}
+
+void write_folder_list() {
+  // 25 lines of at most 259 bytes and CR LF.
+  static char text[kFolderCount * (kPathSlot + 1)];
+  int size = 0;
+  for (int i = 0; i < kFolderCount; i++) {
+    size_t n = strnlen(folder_path[i], kPathSlot - 1);
+    memcpy(text + size, folder_path[i], n);
+    size += (int)n;
+    text[size++] = '\r';
+    text[size++] = '\n';
+  }
+  kit_write_file(folder_list_path, text, size);
+}

@@ -1,0 +1,83 @@
+#include "library/startup.h"
+
+#include <cstring>
+
+#include "library/extensions.h"
+#include "library/folders.h"
+#include "library/scan.h"
+#include "playback/picking.h"
+#include "playback/segments.h"
+#include "playback/slideshow.h"
+#include "state/state_file.h"
+#include "subtitles/subtitles.h"
+#include "ui/ui.h"
+
+namespace {
+
+void clear_image_history() {
+  for (int& entry : image_history) entry = -1;
+  image_history_cursor = -1;
+}
+
+void use_default_folder_list() {
+  memset(folder_path, 0, sizeof folder_path[0] * kFolderCount);
+  strcpy(folder_path[0], "files");
+  write_folder_list();
+  load_folder_list();
+  folder_mode[0] = 1;
+}
+
+}  // namespace
+
+void recount_library() {
+  reset_media_history();
+  clear_image_history();
+  total_media = 0;
+  total_images = 0;
+  for (int i = 0; i < kFolderCount; i++) {
+    if (!folder_enabled(i)) continue;
+    total_media += media_count[i];
+    total_images += image_count[i];
+  }
+}
+
+void check_resume_point() {
+  if (resume_on_start != 1) return;
+  int f = resume_folder;
+  int k = resume_index;
+  bool in_range = f >= 0 && f < kFolderCount && k >= 0 && k < kListMax;
+  bool a = in_range && media_count[f] >= resume_folder_count &&
+           strncmp(media_list[f][k], resume_path, kPathSlot) == 0 && folder_enabled(f);
+  bool b = external_state >= 1;
+  if (!a && !b) return;
+  resume_pending = 1;
+  // The outside file needs no folder item: a point out of range falls back to (0, 0).
+  current_folder = in_range ? f : 0;
+  current_index = in_range ? k : 0;
+}
+
+void start_library() {
+  for (int i = 0; i < kFolderCount; i++) {
+    folder_position[i] = 0;
+    folder_mode[i] = 0;
+  }
+  load_state();
+  load_extension_list();
+  if (load_folder_list() == -1) use_default_folder_list();
+  rescan_library();
+  recount_library();
+  subtitle_render('E', subtitle_font_size);
+  check_resume_point();
+  for (int i = 0; i < kFolderCount; i++) {
+    if (folder_position[i] < 0 || folder_position[i] >= media_count[i]) folder_position[i] = 0;
+  }
+  for (MediaHistoryEntry& entry : media_history) entry = {-1, 0};
+  media_history_cursor = -1;
+  clear_image_history();
+}
+
+void init_ui_and_library() {
+  init_interface_sheet();
+  init_buttons();
+  start_library();
+}
