@@ -8,10 +8,15 @@ extern int zoom_percent;   // 20..180
 extern double movie_fit;
 extern double movie_min_fit;
 
+// image_mode as it selects behaviour: a stored value outside 0..2 acts as 0.
+int image_mode_used();
+// Fit scale of a w x h picture in the usable area by fit_mode and rotation;
+// min_fit (may be null) receives the smaller ratio.
+double fit_for(int w, int h, double* min_fit);
 void compute_movie_fit();
 void compute_image_fit();
-double fit_for(int w, int h, double* min_fit);
 void draw_content(int kind);                    // 0 movie, 1 slideshow image
 void draw_content_frame(int kind, double fit);
-// The small movie in the top-left corner over the images (image mode 2).
+// The small movie in the top-left corner over the images (image mode 2); drawn by
+// the interface after the fade cover.
 void draw_corner_movie();

@@ -1,6 +1,20 @@
 #include "playback/engine.h"
 
+#include <climits>
+#include <cstdint>
+
+#include "app/main_loop.h"
+#include "display/fade.h"
+#include "display/placement.h"
+#include "library/extensions.h"
+#include "library/folders.h"
 #include "platform/kit.h"
+#include "playback/picking.h"
+#include "playback/segments.h"
+#include "playback/slideshow.h"
+#include "playback/volume.h"
+#include "subtitles/subtitles.h"
+#include "ui/ui.h"
 
 int frame_ms = 0;
 int media_state = kMediaIdle;
@@ -18,13 +32,273 @@ int engine_draw = 1;
 double engine_scale = 1.0;
 double engine_angle = 0.0;
 
+namespace {
+
+constexpr int kPollEveryMs = 166;
+constexpr int kEarlyFadeMs = 450;
+constexpr int kMovieEndMarginMs = 200;
+constexpr int kFailCaptionMs = 3000;
+constexpr int kBlackHoldLevel = 1600;
+
+int clock_last = 0;
+bool clock_started = false;
+
+void step_frame_clock() {
+  int now = kit_now_ms();
+  if (!clock_started) {
+    clock_last = now;
+    clock_started = true;
+  }
+  frame_ms = now - clock_last;
+  clock_last = now;
+}
+
+bool folder_item() { return external_state <= 0; }
+
+// The in-order position steps past the item, wrapping at the folder's end.
+void step_folder_position() {
+  int f = current_folder;
+  folder_position[f]++;
+  if (folder_position[f] >= media_count[f]) folder_position[f] = 0;
+}
+
+void natural_end() {
+  close_media();
+  reset_segment_tracking();
+  bool from_folder = folder_item();
+  if (from_folder) folder_resume_seconds[current_folder] = 0;
+  if (media_history_cursor >= 0) media_history_cursor--;
+  if (!repeat_on) {
+    external_state = 0;
+    if (from_folder && folder_mode_used(current_folder) == 1) step_folder_position();
+  }
+  media_on = 0;
+}
+
+void stop_media() {
+  engine_trace[8] = 1;
+  if (media_state == kMediaMoviePlaying) {
+    kit_movie_pause(media_handle, 0);
+  } else {
+    kit_sound_stop(media_handle);
+  }
+  close_media();
+  reset_segment_tracking();
+  if (folder_item()) folder_resume_seconds[current_folder] = 0;
+  reset_media_history();
+  if (!repeat_on) external_state = 0;
+  media_on = 0;
+}
+
+void load_failed() {
+  engine_trace[6] = 2;
+  load_kind = kLoadNone;
+  media_state = kMediaFailed;
+  media_handle = -1;
+  reset_media_history();
+  resume_pending = 0;
+  // An outside file that fails leaves the folder played before it where it was.
+  if (folder_item() && folder_mode_used(current_folder) == 1) {
+    engine_trace[6] = 3;
+    step_folder_position();
+  }
+  if (!repeat_on) external_state = 0;
+}
+
+const char* chosen_path() {
+  return external_state == 2 ? external_path : media_list[current_folder][current_index];
+}
+
+void classify_and_load() {
+  if (load_kind != kLoadNone) return;
+  compute_tag_volume();
+  const char* path = chosen_path();
+  if (classify_media_name(path) >= 10) {
+    media_state = kMediaSoundLoading;
+    if (media_handle != -1) return;
+    kit_async_load(1);
+    kit_sound_storage(2);
+    media_handle = kit_sound_load(path, 3, -1);
+    kit_sound_storage(0);
+    kit_async_load(0);
+    load_kind = kLoadSound;
+  } else {
+    media_state = kMediaMovieLoading;
+    if (media_handle != -1) return;
+    kit_async_load(1);
+    media_handle = kit_load_image(path, 0);
+    kit_async_load(0);
+    load_kind = kLoadMovie;
+  }
+}
+
+void poll_load() {
+  int s = kit_async_state(media_handle);
+  if (s == 1) return;
+  if (s == 0) {
+    engine_trace[6] = 1;
+    load_kind = kLoadNone;
+    return;
+  }
+  load_failed();
+}
+
+// Frame count times frame duration, kept inside int for files that report nonsense.
+int movie_length_ms() {
+  double ms = kit_movie_frames(media_handle) * (kit_movie_frame_us(media_handle) / 1000.0);
+  if (ms < -1) ms = -ms;
+  if (ms >= INT_MAX) return INT_MAX;
+  return static_cast<int>(ms);
+}
+
+void set_up(bool sound) {
+  volume_fade_direction = 1;
+  volume_fade = 0.0;
+  if (sound) {
+    kit_sound_volume(0, media_handle);
+    media_total_ms = kit_sound_length(media_handle);
+  } else {
+    kit_movie_volume(0, media_handle);
+    kit_image_size(media_handle, &movie_width, &movie_height);
+    if (movie_width < 1) movie_width = 1;
+    if (movie_height < 1) movie_height = 1;
+    compute_movie_fit();
+    media_total_ms = movie_length_ms();
+  }
+  caption_timer = kFailCaptionMs;
+  media_state = sound ? kMediaSoundPlaying : kMediaMoviePlaying;
+  start_media_position();
+  paused = 0;
+  poll_ms = 0;
+  subtitle_control('*', 0, 0);
+}
+
+// The common tail of both playing states; false when the item was closed.
+bool poll_and_cut(bool sound) {
+  if (poll_ms == 0) {
+    play_ms = sound ? kit_sound_tell(media_handle) : kit_movie_tell(media_handle);
+    track_segment();
+  }
+  if (segment_cut && segment_cut_step()) return false;
+  if (total_media == 0 && external_state <= 0) {
+    stop_media();
+    return false;
+  }
+  return true;
+}
+
+void movie_playing() {
+  if (kit_movie_state(media_handle) <= 0 && !paused) {
+    engine_trace[8] = 3;
+    natural_end();
+    return;
+  }
+  compute_movie_fit();
+  if (image_mode_used() == 0) draw_content(0);
+  if (int64_t(media_total_ms) - play_ms < kEarlyFadeMs && play_ms > 0) {
+    volume_fade_direction = 0;
+    fade_request(kFadeMedia, kFadeBlack);
+  }
+  media_on = 1;
+  if (!poll_and_cut(false)) return;
+  if (int64_t(play_ms) >= int64_t(media_total_ms) - kMovieEndMarginMs) {
+    engine_trace[8] = 2;
+    kit_movie_pause(media_handle, 0);
+    natural_end();
+  }
+}
+
+void sound_playing() {
+  if (!kit_sound_playing(media_handle) && !paused) {
+    engine_trace[8] = 3;
+    natural_end();
+    return;
+  }
+  media_on = 1;
+  if (!poll_and_cut(true)) return;
+  if (play_ms >= media_total_ms) {
+    engine_trace[8] = 2;
+    kit_sound_stop(media_handle);
+    natural_end();
+  }
+}
+
+void media_step() {
+  if (media_state == kMediaFailed) {
+    engine_trace[9] = 1;
+    media_handle = -1;
+    caption_timer = kFailCaptionMs;
+    if (left_held != 1) return;
+    media_state = kMediaFailedPressed;
+  }
+  if (media_state == kMediaFailedPressed) {
+    engine_trace[9] = 2;
+    if (left_held != 0) return;
+    media_state = kMediaIdle;
+  }
+  if (media_state == kMediaIdle) {
+    play_ms = 0;
+    media_total_ms = 0;
+    if (total_media <= 0 && external_state <= 0) return;
+    movie_speed_index = 0;
+    media_state = kMediaChoose;
+  }
+  switch (media_state) {
+    case kMediaChoose:
+      choose_media();
+      break;
+    case kMediaClassify:
+      classify_and_load();
+      break;
+    case kMediaMovieLoading:
+    case kMediaSoundLoading:
+      if (load_kind == kLoadMovie || load_kind == kLoadSound) {
+        poll_load();
+      } else {
+        set_up(media_state == kMediaSoundLoading);
+      }
+      break;
+    case kMediaMoviePlaying:
+      movie_playing();
+      break;
+    case kMediaSoundPlaying:
+      sound_playing();
+      break;
+    default:
+      break;
+  }
+}
+
+void takeover_or_black_hold() {
+  if (external_state == 1 && media_on == 1) {
+    external_state = 2;
+    close_media();
+    fade_set(kFadeMedia, kFadeBlack);
+    reset_media_history();
+    return;
+  }
+  bool preparing = media_state == kMediaClassify || media_state == kMediaMovieLoading ||
+                   media_state == kMediaSoundLoading;
+  if (preparing && (fade_level[kFadeMedia] >= kBlackHoldLevel || load_kind == kLoadMovie)) {
+    fade_set(kFadeMedia, kFadeBlack);
+  }
+}
+
+}  // namespace
+
 void playback_update(double scale, double angle) {
   engine_scale = scale;
   engine_angle = angle;
-  static int last = kit_now_ms();
-  int now = kit_now_ms();
-  frame_ms = now - last;
-  last = now;
+  media_on = 0;
+  engine_draw = draw_this_frame;
+  step_frame_clock();
+  step_volume_fade(-1);
+  media_step();
+  if (!paused && subtitle_hold != 10) subtitle_idle_frames++;
+  poll_ms += frame_ms;
+  if (poll_ms > kPollEveryMs) poll_ms = 0;
+  takeover_or_black_hold();
+  slideshow_update();
 }
 
 void close_media() {

@@ -1,5 +1,18 @@
 #include "playback/picking.h"
 
+#include <cstring>
+
+#include "app/startup.h"
+#include "display/captions.h"
+#include "library/extensions.h"
+#include "library/folders.h"
+#include "platform/kit.h"
+#include "playback/engine.h"
+#include "playback/segments.h"
+#include "state/state_file.h"
+#include "subtitles/subtitles.h"
+#include "ui/ui.h"
+
 int current_folder = 0;
 int current_index = 0;
 int external_state = 0;
@@ -17,13 +30,175 @@ int caption_width = 1;
 int caption_x = 1;
 int caption_height = 1;
 
+namespace {
+
+constexpr int kPickAttempts = 2500;
+constexpr int kRecentSteps = 20;
+
+void push_history_at(int k, int folder, int index) {
+  for (int i = kHistorySize - 1; i > k; i--) media_history[i] = media_history[i - 1];
+  media_history[k] = {folder, index};
+}
+
+bool among_recent(int h) {
+  for (int i = 0; i < recent_pick_count; i++) {
+    if (recent_picks[i] == h) return true;
+  }
+  return false;
+}
+
+void measure_caption() {
+  int w = 0, h = 0, lines = 0;
+  kit_text_extent(&w, &h, &lines, ui_font, caption_text);
+  caption_height = h;
+  if (w <= 1536) {
+    caption_width = w;
+    caption_x = (1536 - w) / 2;
+  } else {
+    caption_width = 1536;
+    caption_x = 0;
+  }
+}
+
+// What every chosen item ends with, the outside file included.
+void finish_choice() {
+  strcpy(tag_name, caption_text);
+  last_folder = -1;
+  segment_cut = 0;
+}
+
+void choose_outside_file() {
+  external_state = 2;
+  engine_trace[0] = 1;
+  caption_text[0] = 0;
+  make_display_name(external_path);
+  render_caption(&caption_handle, 620);
+  media_state = kMediaClassify;
+  play_ms = 0;
+  load_subtitles(external_path);
+  render_caption(&caption_wide_handle, 1536);
+  measure_caption();
+  finish_choice();
+}
+
+// The in-order (or resumed) file of a folder instead of the drawn one.
+int stored_position(int f) {
+  int p = folder_position[f];
+  // A stored position outside the list starts the folder over.
+  if (p < 0 || p >= media_count[f]) {
+    folder_position[f] = 0;
+    p = 0;
+  }
+  return p;
+}
+
+}  // namespace
+
+void map_media_index(int h, int* folder, int* index) {
+  for (int f = 0; f < kFolderCount; f++) {
+    if (!folder_enabled(f)) continue;
+    if (h < media_count[f]) {
+      *folder = f;
+      *index = h;
+      return;
+    }
+    h -= media_count[f];
+  }
+  *folder = 0;
+  *index = 0;
+}
+
+void pick_random_media() {
+  int h = 0;
+  for (int attempt = 0; attempt < kPickAttempts; attempt++) {
+    int n = total_media - 1;
+    h = kit_random(n);
+    recent_pick_count = n < kRecentPicks ? n : kRecentPicks;
+    if (recent_pick_count < 0) recent_pick_count = 0;
+    for (int step = 0; step < kRecentSteps && among_recent(h); step++) {
+      h = h + 1 > n ? 0 : h + 1;
+    }
+    map_media_index(h, &current_folder, &current_index);
+    if (current_folder == last_folder) continue;
+    int r = folder_rarity_used(current_folder);
+    int k = r == 5 ? 36 : r * r;
+    if (kit_random(k) == 0) break;
+  }
+  recent_picks[recent_pick_pos] = h;
+  recent_pick_pos++;
+  // Wraps also when the ring compares no entry, so it never runs past its end.
+  if (recent_pick_pos >= recent_pick_count) recent_pick_pos = 0;
+}
+
+void insert_media_history(int folder, int index) {
+  int k = media_history_cursor;
+  if (k < 0) {
+    if (media_history[0].folder != folder || media_history[0].index != index) {
+      push_history_at(0, folder, index);
+    }
+    engine_trace[3] = 1;
+    return;
+  }
+  if (k > kHistorySize - 1) k = kHistorySize - 1;
+  push_history_at(k, folder, index);
+  engine_trace[3] = 2;
+}
+
 void reset_media_history() {
   media_history[0] = {current_folder, current_index};
   for (int i = 1; i < kHistorySize; i++) media_history[i] = {-1, 0};
   media_history_cursor = -1;
 }
 
-void choose_media() {}
-void pick_random_media() {}
-void map_media_index(int, int* folder, int* index) { *folder = 0; *index = 0; }
-void insert_media_history(int, int) {}
+void choose_media() {
+  if (external_state >= 1) {
+    choose_outside_file();
+    return;
+  }
+  engine_trace[0] = 2;
+  // A stored item out of the table's range (from the state file) starts at the first.
+  if (current_folder < 0 || current_folder >= kFolderCount || current_index < 0 ||
+      current_index >= kListMax) {
+    current_folder = 0;
+    current_index = 0;
+  }
+  if (repeat_on && !resume_pending) {
+    engine_trace[1] = 1;
+  } else if (resume_pending) {
+    if (media_history[0].folder != current_folder || media_history[0].index != current_index) {
+      push_history_at(0, current_folder, current_index);
+    }
+    engine_trace[1] = 1;
+  } else {
+    engine_trace[1] = 2;
+    int k = media_history_cursor;
+    if (k >= 0 && k < kHistorySize && media_history[k].folder >= 0 &&
+        media_history[k].folder < kFolderCount) {
+      current_folder = media_history[k].folder;
+      current_index = media_history[k].index;
+      if (folder_mode_used(current_folder) == 1) folder_position[current_folder] = current_index;
+      engine_trace[2] = 2;
+    } else {
+      engine_trace[2] = 1;
+      pick_random_media();
+      int f = current_folder;
+      if (folder_mode_used(f) == 1 || folder_resume_seconds[f] > 1) current_index = stored_position(f);
+      insert_media_history(f, current_index);
+    }
+  }
+  if (!resume_pending) {
+    save_state();
+    engine_trace[4] = 1;
+  }
+  const char* path = media_list[current_folder][current_index];
+  make_display_name(path);
+  render_caption(&caption_handle, 620);
+  media_state = kMediaClassify;
+  play_ms = 0;
+  render_caption(&caption_wide_handle, 1536);
+  measure_caption();
+  load_subtitles(path);
+  folder_position[current_folder] = current_index;
+  engine_trace[5] = 1;
+  finish_choice();
+}

@@ -1,5 +1,17 @@
 #include "playback/segments.h"
 
+#include <climits>
+#include <cstdint>
+
+#include "display/fade.h"
+#include "library/folders.h"
+#include "platform/kit.h"
+#include "playback/engine.h"
+#include "playback/picking.h"
+#include "playback/volume.h"
+#include "state/state_file.h"
+#include "ui/ui.h"
+
 const int kSegmentIntervals[kSegmentIntervalCount] = {99999, 60, 120, 180, 300, 600, 1200, 1800, 3600};
 
 int segment_number = -2;
@@ -15,6 +27,89 @@ void reset_segment_tracking() {
   segment_settle = 30;
   segment_cut = 0;
 }
-void track_segment() {}
-void segment_cut_step() {}
-int start_media_position() { return 0; }
+
+int seconds_to_ms(int seconds) {
+  int64_t ms = int64_t(seconds) * 1000;
+  if (ms > INT_MAX) return INT_MAX;
+  if (ms < INT_MIN) return INT_MIN;
+  return static_cast<int>(ms);
+}
+
+void track_segment() {
+  if (external_state > 0) {
+    reset_segment_tracking();
+    return;
+  }
+  folder_resume_seconds[current_folder] = play_ms / 1000;
+  // A stored interval outside the table does not segment.
+  int interval = folder_interval_used(current_folder);
+  if (interval <= 0) {
+    reset_segment_tracking();
+    return;
+  }
+  if (segment_settle > 0) segment_settle--;
+  int g = folder_resume_seconds[current_folder];
+  int t = kSegmentIntervals[interval];
+  int n = g / t;
+  if (n == segment_number + 1 && g == segment_second + 1 && segment_settle == 0) {
+    segment_number = -2;
+    segment_second = -2;
+    if (int64_t(play_ms) <= int64_t(media_total_ms) - int64_t(t + 120) * 250) {
+      segment_cut = 1;
+      int start = g - g % t - t;
+      repeat_start_seconds = start > 0 ? start : 0;
+    }
+  } else {
+    segment_number = n;
+    segment_second = g;
+  }
+}
+
+int segment_cut_step() {
+  volume_fade_direction = 0;
+  fade_request(kFadeMedia, kFadeBlack);
+  if (fade_level[kFadeMedia] < kFadeBlack || poll_ms != 0) return 0;
+  if (media_state == kMediaMoviePlaying) {
+    kit_movie_pause(media_handle, 0);
+  } else {
+    kit_sound_stop(media_handle);
+  }
+  close_media();
+  if (!repeat_on) external_state = 0;
+  media_on = 0;
+  reset_segment_tracking();
+  folder_position[current_folder] = current_index;
+  last_folder = current_folder;
+  reset_media_history();
+  return 1;
+}
+
+void start_media_position() {
+  bool sound = media_state == kMediaSoundPlaying;
+  if (resume_pending) {
+    resume_pending = 0;
+    play_ms = resume_ms;
+    seek_media(resume_ms);
+    engine_trace[7] = sound ? 2 : 1;
+    return;
+  }
+  if (external_state > 0) {
+    if (sound) {
+      kit_sound_play(media_handle, 1, 1);
+    } else {
+      kit_movie_play(media_handle, 1, 0);
+    }
+    return;
+  }
+  int ms;
+  if (repeat_on) {
+    ms = seconds_to_ms(repeat_start_seconds);
+    engine_trace[7] = sound ? 4 : 3;
+  } else {
+    ms = seconds_to_ms(folder_resume_seconds[current_folder]);
+    engine_trace[7] = sound ? 6 : 5;
+  }
+  play_ms = ms;
+  seek_media(ms);
+  reset_segment_tracking();
+}

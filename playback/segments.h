@@ -12,8 +12,12 @@ extern int repeat_start_seconds;
 extern int resume_pending;         // the stored resume point is taken up by the next choose
 
 void reset_segment_tracking();
+// Once per position poll of a playing item.
 void track_segment();
-void segment_cut_step();
-// Seeks a freshly set-up item to where it starts; returns the trace mark offset
-// (1 resume point, 3 repeat start, 5 folder's resume seconds; 0 outside file).
-int start_media_position();
+// Each frame of a cut under way: fades out, and closes the item once black on a
+// poll frame. 1 when it closed the item.
+int segment_cut_step();
+// Starts a freshly set-up item (media state 11 or 12) where it should start.
+void start_media_position();
+// seconds x 1000, saturated.
+int seconds_to_ms(int seconds);

@@ -18,7 +18,7 @@ extern double image_fit;
 extern int image_shown_ms;
 extern int image_fail_count;
 extern int image_history[101];
-extern int image_history_cursor;
+extern int image_history_cursor;   // -1 live, else the entry shown next
 extern int image_recent_picks[10];
 extern int image_recent_pick_count;
 extern int image_recent_pick_pos;
@@ -28,8 +28,11 @@ extern int image_caption_x;
 extern int image_caption_height;
 
 void slideshow_update();
+// Global image index over the enabled folders to (folder, index); (0, 0) past the end.
 void map_image_index(int g, int* folder, int* index);
 int pick_random_image();
 void insert_image_history(int g);
-// image_time x 15, the ms an image is shown.
+// image_time x 15: how long an image is shown, saturated.
 int image_show_ms();
+// The shown time the next- and previous-image commands force: image_time x 15 + 9999.
+int image_forced_ms();

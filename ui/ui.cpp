@@ -35,3 +35,5 @@ int ui_update() {
   pending_command = 0;
   return command;
 }
+
+int frame_images[2] = {-1, -1};

@@ -32,3 +32,6 @@ void init_interface_sheet();
 void init_buttons();
 
 int ui_update();
+
+// The two frame decoration pictures (zt_grd1.png, zt_grd2.png); -1 when missing.
+extern int frame_images[2];

@@ -104,3 +104,42 @@ int fake_media_image_size(int handle, int* w, int* h);
 int fake_media_release(int handle);
 void fake_media_reset();
 void fake_media_tick(int64_t ms);             // positions advance with the clock
+
+// ---- scripted movies and sounds (fake_media.cpp) ----
+// A movie or sound file the fake kit can load: registered by path.
+struct FakeMediaFile {
+  bool sound = false;
+  int length_ms = 10000;  // a sound's length; a movie's is frames x frame_us
+  int frames = 250;       // movie frame count; -1 unknown (the movie still ends at length_ms)
+  int frame_us = 40000;
+  int w = 640, h = 360;
+  int load_polls = 1;     // polls of kit_async_state that answer "loading"
+  bool fail = false;      // the load fails when it completes
+};
+
+// A loaded movie or sound and what the program did with it.
+struct FakeMediaObject {
+  std::string path;
+  FakeMediaFile file;
+  int load_polls = 0;
+  bool loaded = false;
+  double pos_ms = 0;      // advances with fake_advance while playing, times speed
+  bool playing = false;
+  double speed = 1.0;
+  int volume = -1;        // last level given
+  std::vector<int> volumes;
+  int plays = 0, pauses = 0, stops = 0;
+  int seek_frames = -1, seek_ms = -1;  // last seek targets
+};
+
+struct FakeMediaWorld {
+  std::map<std::string, FakeMediaFile> files;
+  std::map<int, FakeMediaObject> objects;  // live handles
+  std::vector<std::string> loads;          // every path a load was started for
+};
+extern FakeMediaWorld fake_av;
+
+void fake_add_movie(const std::string& path, int length_ms, int w = 640, int h = 360,
+                    int frame_us = 40000, int load_polls = 1);
+void fake_add_sound(const std::string& path, int length_ms, int load_polls = 1);
+FakeMediaObject* fake_media_find(int handle);
