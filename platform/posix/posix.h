@@ -1,0 +1,15 @@
+// What the posix kit shares with the other kit parts and the kit tests.
+#pragma once
+
+// Reader and search handles live in their own range so that kit_release can hand
+// them here: true when the handle was ours (it is freed), false otherwise.
+bool posix_handle_release(int handle);
+
+// The single-copy lock in the settings folder: 0 held (or no folder to hold it in),
+// -1 when another copy holds it.
+int kit_lock_acquire();
+void kit_lock_release();
+
+// How kit_shell_open starts a program; tests put a recorder here. Returns 0 when started.
+using PosixSpawn = int (*)(const char* program, char* const argv[]);
+extern PosixSpawn posix_spawn_program;
