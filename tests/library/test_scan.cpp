@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "library/extensions.h"
+#include "library/folders.h"
+#include "library/scan.h"
+#include "library_support.h"
+
+namespace {
+
+class LibraryScan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake_reset();
+    use_settings_folder(tree);
+    load_extension_list();
+  }
+  // Folder slot 0 on tree folder "m" at a depth.
+  void use_folder(int depth, int slot = 0) {
+    tree.folder("m");
+    strcpy(folder_path[slot], tree.at("m").c_str());
+    folder_depth[slot] = depth;
+  }
+  std::vector<std::string> media(int slot = 0) const {
+    return std::vector<std::string>(media_list[slot], media_list[slot] + media_count[slot]);
+  }
+  std::vector<std::string> images(int slot = 0) const {
+    return std::vector<std::string>(image_list[slot], image_list[slot] + image_count[slot]);
+  }
+  // The entries of a directory in the order the kit's search yields them.
+  static std::vector<std::string> search_order(const std::string& pattern) {
+    std::vector<std::string> names;
+    KitFindEntry entry;
+    int search = kit_find_first(pattern.c_str(), &entry);
+    if (search < 0) return names;
+    do names.push_back(entry.name);
+    while (kit_find_next(search, &entry) >= 0);
+    kit_find_close(search);
+    return names;
+  }
+  TempTree tree;
+};
+
+TEST_F(LibraryScan, ListsAreSortedByteWise) {
+  use_folder(0);
+  for (const char* name : {"b.mp4", "A.avi", "c.wav", "z.jpg", "B.png", "a.bmp", "notes.txt"})
+    tree.file(std::string("m/") + name);
+  rescan_library();
+  std::string m = tree.at("m");
+  EXPECT_EQ(media(), (std::vector<std::string>{m + "/A.avi", m + "/b.mp4", m + "/c.wav"}));
+  EXPECT_EQ(images(), (std::vector<std::string>{m + "/B.png", m + "/a.bmp", m + "/z.jpg"}));
+}
+
+TEST_F(LibraryScan, DepthDecidesHowFarDownFilesAreFound) {
+  tree.file("m/top.mp4");
+  tree.file("m/top.jpg");
+  tree.file("m/s1/one.mp4");
+  tree.file("m/s1/one.jpg");
+  tree.file("m/s1/s2/two.mp4");
+  tree.file("m/s1/s2/two.jpg");
+  tree.file("m/s1/s2/s3/three.mp4");
+  tree.file("m/s1/s2/s3/three.jpg");
+  struct Case {
+    int depth;
+    int found;
+  } cases[] = {{0, 1}, {1, 2}, {-1, 2}, {7, 2}, {2, 3}};  // other values act as one level
+  for (const Case& c : cases) {
+    use_folder(c.depth);
+    rescan_library();
+    EXPECT_EQ(media_count[0], c.found) << "depth " << c.depth;
+    EXPECT_EQ(image_count[0], c.found) << "depth " << c.depth;
+  }
+  EXPECT_EQ(media(), (std::vector<std::string>{tree.at("m/s1/one.mp4"), tree.at("m/s1/s2/two.mp4"),
+                                               tree.at("m/top.mp4")}));
+}
+
+TEST_F(LibraryScan, ShortPathsAreNeverSearchedAndOtherSlotsStayEmpty) {
+  // A one-character path names a folder relative to the working directory.
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(tree.root);
+  tree.file("x/a.mp4");
+  tree.file("xy/a.mp4");
+  strcpy(folder_path[3], "x");
+  strcpy(folder_path[4], "xy");
+  rescan_library();
+  std::filesystem::current_path(old);
+  EXPECT_EQ(media_count[3], 0);
+  EXPECT_EQ(media_count[4], 1);
+  EXPECT_STREQ(media_list[4][0], "xy/a.mp4");
+  for (int i = 0; i < 26; i++)
+    if (i != 4) {
+      EXPECT_EQ(media_count[i] + image_count[i], 0) << i;
+    }
+}
+
+TEST_F(LibraryScan, RescanClearsTheOldListsAndTotals) {
+  use_folder(0);
+  tree.file("m/a.mp4");
+  tree.file("m/b.mp4");
+  rescan_library();
+  ASSERT_EQ(media_count[0], 2);
+  total_media = 2;
+  total_images = 9;
+  std::filesystem::remove(tree.at("m/b.mp4"));
+  rescan_library();
+  EXPECT_EQ(media_count[0], 1);
+  EXPECT_STREQ(media_list[0][1], "");
+  EXPECT_EQ(total_media, 0);
+  EXPECT_EQ(total_images, 0);
+}
+
+TEST_F(LibraryScan, A2999CutKeepsWhatTheSearchYieldsFirst) {
+  use_folder(0);
+  for (int i = 0; i < 3100; i++) tree.file("m/v" + std::to_string(i) + ".avi");
+  tree.file("m/late.mp4");
+  tree.file("m/late.wav");
+  rescan_library();
+  ASSERT_EQ(media_count[0], 2999);
+  EXPECT_STREQ(media_list[0][2999], "");
+  std::vector<std::string> order = search_order(tree.at("m/*.avi"));
+  ASSERT_EQ(order.size(), 3100u);
+  std::set<std::string> expected;
+  for (int i = 0; i < 2999; i++) expected.insert(tree.at("m/" + order[i]));
+  EXPECT_EQ(std::set<std::string>(media_list[0], media_list[0] + 2999), expected);
+  for (int i = 1; i < 2999; i++) ASSERT_LT(strcmp(media_list[0][i - 1], media_list[0][i]), 0);
+}
+
+TEST_F(LibraryScan, SearchOrderFolderFirstThenSubFoldersThenExtensionLines) {
+  // 2000 .mp4 in the folder, 1500 .avi in the folder, 2000 .avi one level down:
+  // .avi (line 1) before .mp4 (line 2), the folder before its sub-folder.
+  use_folder(1);
+  for (int i = 0; i < 2000; i++) tree.file("m/m" + std::to_string(i) + ".mp4");
+  for (int i = 0; i < 1500; i++) tree.file("m/a" + std::to_string(i) + ".avi");
+  for (int i = 0; i < 100; i++) tree.file("m/sub/s" + std::to_string(i) + ".avi");
+  rescan_library();
+  ASSERT_EQ(media_count[0], 2999);
+  int avi = 0, mp4 = 0, sub = 0;
+  for (const std::string& p : media()) {
+    if (p.find("/sub/") != std::string::npos) sub++;
+    else if (p.ends_with(".avi")) avi++;
+    else if (p.ends_with(".mp4")) mp4++;
+  }
+  EXPECT_EQ(avi, 1500);
+  EXPECT_EQ(mp4, 1499);
+  EXPECT_EQ(sub, 0);
+}
+
+TEST_F(LibraryScan, OnlyTheFirstHundredSubFoldersAreSearched) {
+  use_folder(1);
+  for (int i = 0; i < 150; i++) tree.file("m/d" + std::to_string(i) + "/f.mp4");
+  tree.file("m/plain.txt");
+  rescan_library();
+  EXPECT_EQ(media_count[0], 100);
+  EXPECT_EQ(image_count[0], 0);
+  std::vector<std::string> order = search_order(tree.at("m/*"));
+  std::set<std::string> expected;
+  for (const std::string& name : order) {
+    if (name == "." || name == ".." || name == "plain.txt") continue;
+    if (expected.size() == 100) break;
+    expected.insert(tree.at("m/" + name + "/f.mp4"));
+  }
+  EXPECT_EQ(std::set<std::string>(media_list[0], media_list[0] + 100), expected);
+}
+
+TEST_F(LibraryScan, ListSubfoldersKeepsDotNamesButNotDotAndDotDot) {
+  tree.folder("m/.hidden");
+  tree.folder("m/..x");
+  tree.folder("m/plain");
+  tree.file("m/file.mp4");
+  char table[kSubfolderMax][260];
+  int n = list_subfolders(table, tree.at("m").c_str());
+  std::set<std::string> found(table, table + n);
+  EXPECT_EQ(found, (std::set<std::string>{tree.at("m/.hidden"), tree.at("m/..x"),
+                                          tree.at("m/plain")}));
+  EXPECT_EQ(list_subfolders(table, tree.at("nowhere").c_str()), 0);
+}
+
+TEST_F(LibraryScan, DirectoriesMatchingAnExtensionAreListedAndTwoLinesListAFileTwice) {
+  use_folder(0);
+  tree.folder("m/trailer.mp4");
+  tree.file("m/track.mp3");
+  tree.file("m/memo.k3");
+  strcpy(extension_table[14], "3");
+  rescan_library();
+  std::string m = tree.at("m");
+  EXPECT_EQ(media(), (std::vector<std::string>{m + "/memo.k3", m + "/track.mp3", m + "/track.mp3",
+                                               m + "/trailer.mp4"}));
+}
+
+TEST_F(LibraryScan, UnusableExtensionLinesAreNotSearched) {
+  use_folder(0);
+  tree.file("m/a.x");
+  tree.file("m/b.q");
+  tree.file("m/c.zz");
+  strcpy(extension_table[6], "x");    // a one-byte video line: skipped
+  strcpy(extension_table[20], ".zz");  // an unused line
+  strcpy(extension_table[10], ".q");   // the sound label
+  rescan_library();
+  EXPECT_EQ(media_count[0], 0);
+}
+
+TEST_F(LibraryScan, ImagesOnlyDropsThePicturesOfFoldersWithMedia) {
+  tree.file("m/song.wav");
+  for (int i = 0; i < 50; i++) tree.file("m/p" + std::to_string(i) + ".jpg");
+  tree.file("pics/a.png");
+  use_folder(0);
+  strcpy(folder_path[1], tree.at("pics").c_str());
+  struct Case {
+    int images_only;
+    int with_media, pictures_only;
+  } cases[] = {{0, 50, 1}, {1, 0, 1}};
+  for (const Case& c : cases) {
+    images_only = c.images_only;
+    rescan_library();
+    EXPECT_EQ(media_count[0], 1);
+    EXPECT_EQ(image_count[0], c.with_media) << c.images_only;
+    EXPECT_EQ(image_count[1], c.pictures_only) << c.images_only;
+  }
+}
+
+TEST_F(LibraryScan, PathsPastTheSlotAreLeftOutNeverCut) {
+  // A folder of 240 bytes: "/" + an 18-byte name makes 259 (kept), a 19-byte one not.
+  std::string deep = "m/" + std::string(120, 'd') + "/";
+  std::string folder = tree.at(deep);
+  folder += std::string(240 - folder.size(), 'e');
+  std::filesystem::create_directories(folder);
+  std::string fits = std::string(14, 'f') + ".mp4";   // 18 bytes
+  std::string over = std::string(15, 'g') + ".mp4";   // 19 bytes
+  std::ofstream(folder + "/" + fits) << "";
+  std::ofstream(folder + "/" + over) << "";
+  std::filesystem::create_directories(folder + "/" + std::string(30, 's'));
+  std::ofstream(folder + "/" + std::string(30, 's') + "/x.mp4") << "";
+  strcpy(folder_path[0], folder.c_str());
+  folder_depth[0] = 1;
+  rescan_library();
+  ASSERT_EQ(media_count[0], 1);
+  EXPECT_EQ(std::string(media_list[0][0]), folder + "/" + fits);
+  EXPECT_EQ(strlen(media_list[0][0]), 259u);
+
+  char out[260] = "untouched";
+  EXPECT_EQ(join_path(out, folder.c_str(), over.c_str()), -1);
+  EXPECT_STREQ(out, "untouched");
+}
+
+TEST_F(LibraryScan, CompareNamesIsUnsignedByteOrder) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int expected;
+  } cases[] = {
+      {"a", "a", 0},        {"A", "a", -1},   {"a/b", "a0", -1}, {"ab", "a", 1},
+      {"\xC3\xA9", "z", 1},  {"", "", 0},      {"", "a", -1},     {"Z", "a", -1},
+  };
+  for (const Case& c : cases) {
+    char a[260] = {}, b[260] = {};
+    strcpy(a, c.a);
+    strcpy(b, c.b);
+    EXPECT_EQ(compare_names(a, b), c.expected) << c.a << " vs " << c.b;
+    EXPECT_EQ(compare_names(b, a), -c.expected) << c.b << " vs " << c.a;
+  }
+}
+
+}  // namespace
