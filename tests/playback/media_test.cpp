@@ -1,0 +1,221 @@
+// The media state machine, frame by frame on the virtual clock.
+#include "tests/playback/playback_fixture.h"
+
+using MediaTest = PlaybackTest;
+
+TEST_F(MediaTest, InOrderFolderPlaysItsFilesInTurnAndSavesAtEachChoose) {
+  add_media(0, 1, "a.mp4", 2000);
+  add_media(0, 1, "b.mp4", 2000);
+  add_media(0, 1, "c.mp4", 2000);
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "a.mp4"}) {
+    std::string path = std::string("/media/f0/") + name;
+    ASSERT_TRUE(run_until([&] { return is_playing() && playing_path() == path; }, 5000)) << name;
+    EXPECT_EQ(stored_resume_path(), path);
+    ASSERT_TRUE(run_until([&] { return !is_playing(); }, 5000)) << name;
+    EXPECT_EQ(engine_trace[8], 2);  // closed 200 ms before its end
+  }
+}
+
+TEST_F(MediaTest, ItemStartsSilentAndFadesIn) {
+  add_media(0, 1, "a.mp4", 5000);
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  FakeMediaObject* m = playing();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->volumes.front(), 0);
+  EXPECT_TRUE(m->playing);
+  run_ms(300);
+  EXPECT_EQ(m->volume, 127);  // volume 50 at full factor
+  EXPECT_DOUBLE_EQ(volume_fade, 1.0);
+}
+
+TEST_F(MediaTest, BlackWhileAMovieLoadsThenClears) {
+  add_media(0, 1, "a.mp4", 5000);
+  fake_av.files["/media/f0/a.mp4"].load_polls = 10;
+  ASSERT_TRUE(run_until([&] { return load_kind == kLoadMovie; }, 1000));
+  frame();
+  EXPECT_EQ(fade_level[kFadeMedia], kFadeBlack);
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  run_ms(300);
+  EXPECT_EQ(fade_level[kFadeMedia], 0);
+}
+
+TEST_F(MediaTest, FirstPollComesAboutAPollIntervalAfterTheStart) {
+  add_media(0, 1, "a.mp4", 20000);
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  int polled_after = -1;
+  for (int t = 17; t < 400; t += 17) {
+    frame();
+    if (play_ms > 0) {
+      polled_after = t;
+      break;
+    }
+  }
+  EXPECT_GE(polled_after, 160);
+  EXPECT_LE(polled_after, 200);
+}
+
+TEST_F(MediaTest, MovieWithoutFrameCountEndsInItsFirstPlayingFrame) {
+  add_media(0, 1, "a.mp4", 5000);
+  fake_av.files["/media/f0/a.mp4"].frames = -1;
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  EXPECT_EQ(media_total_ms, 40);  // one frame's duration
+  frame();
+  EXPECT_EQ(media_state, kMediaIdle);
+  EXPECT_EQ(engine_trace[8], 2);
+}
+
+TEST_F(MediaTest, PausedMovieDoesNotEndUntilResumed) {
+  add_media(0, 1, "a.mp4", 5000);
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  kit_movie_pause(media_handle, 0);
+  paused = 1;
+  run_ms(1000);
+  EXPECT_EQ(media_state, kMediaMoviePlaying);
+  paused = 0;
+  frame();
+  EXPECT_NE(media_state, kMediaMoviePlaying);
+  EXPECT_EQ(engine_trace[8], 3);
+}
+
+TEST_F(MediaTest, MovieFadesOutBeforeItsEndButASoundDoesNot) {
+  add_media(0, 1, "a.mp4", 3000);
+  ASSERT_TRUE(run_until([&] { return is_playing() && play_ms > 2560; }, 5000));
+  frame();
+  EXPECT_EQ(volume_fade_direction, 0);
+  EXPECT_GT(fade_level[kFadeMedia], 0);
+
+  folder_mode[0] = 0;
+  add_media(1, 1, "s.mp3", 3000);
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaSoundPlaying && play_ms > 2600; }, 8000));
+  frame();
+  EXPECT_EQ(fade_level[kFadeMedia], 0);
+  EXPECT_NE(volume_fade_direction, 0);
+}
+
+TEST_F(MediaTest, FailedMovieHaltsUntilPressAndRelease) {
+  add_media(0, 1, "bad.mp4", 5000);
+  add_media(0, 1, "good.mp4", 5000);
+  fake_av.files["/media/f0/bad.mp4"].fail = true;
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaFailed; }, 2000));
+  EXPECT_EQ(engine_trace[6], 3);  // the in-order position stepped past it
+  EXPECT_EQ(folder_position[0], 1);
+  EXPECT_EQ(load_kind, kLoadNone);
+  run_ms(2000);
+  EXPECT_EQ(media_state, kMediaFailed);
+  EXPECT_EQ(caption_timer, 3000);
+  left_held = 1;
+  run_ms(500);
+  EXPECT_EQ(media_state, kMediaFailedPressed);
+  left_held = 0;
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  EXPECT_EQ(playing_path(), "/media/f0/good.mp4");
+}
+
+TEST_F(MediaTest, FailedLoadWithRepeatRetriesTheSameItem) {
+  add_media(0, 2, "bad.mp4", 5000);
+  add_media(0, 2, "other.mp4", 5000);
+  fake_av.files["/media/f0/bad.mp4"].fail = true;
+  repeat_on = 1;
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaFailed; }, 20000));
+  int before = static_cast<int>(fake_av.loads.size());
+  press_and_release();
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaFailed; }, 2000));
+  ASSERT_EQ(static_cast<int>(fake_av.loads.size()), before + 1);
+  EXPECT_EQ(fake_av.loads.back(), "/media/f0/bad.mp4");
+}
+
+TEST_F(MediaTest, OutsideFileTakesOverAtOnceAndLeavesTheHistory) {
+  add_media(0, 1, "a.mp4", 20000);
+  add_media(0, 1, "b.mp4", 20000);
+  fake_add_movie("/elsewhere/x.mp4", 3000);
+  ASSERT_TRUE(run_until([&] { return is_playing() && play_ms > 2000; }, 5000));
+  int resume = folder_resume_seconds[0];
+  strcpy(external_path, "/elsewhere/x.mp4");
+  external_state = 1;
+  frame();
+  EXPECT_EQ(media_state, kMediaIdle);
+  EXPECT_EQ(external_state, 2);
+  EXPECT_EQ(fade_level[kFadeMedia], kFadeBlack);
+  std::string saved = stored_resume_path();
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  EXPECT_EQ(playing_path(), "/elsewhere/x.mp4");
+  EXPECT_EQ(playing()->seek_frames, -1);  // from its beginning, no seek
+  EXPECT_EQ(engine_trace[0], 1);
+  EXPECT_EQ(stored_resume_path(), saved);  // not written for the outside file
+  EXPECT_EQ(current_folder, 0);
+  EXPECT_EQ(current_index, 0);
+  EXPECT_EQ(media_history[0].folder, 0);
+  EXPECT_EQ(media_history[0].index, 0);
+  EXPECT_EQ(media_history[1].folder, -1);
+  EXPECT_EQ(folder_resume_seconds[0], resume);  // kept for the interrupted item
+  ASSERT_TRUE(run_until([&] { return !is_playing(); }, 5000));
+  EXPECT_EQ(external_state, 0);
+  EXPECT_EQ(folder_resume_seconds[0], resume);  // an outside file changes no folder
+  EXPECT_EQ(folder_position[0], 0);             // nor steps the in-order position
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  EXPECT_EQ(playing_path(), "/media/f0/a.mp4");
+  EXPECT_EQ(playing()->seek_frames, resume * 1000 / 40);
+}
+
+TEST_F(MediaTest, FailedOutsideFileLeavesTheInOrderPositionAlone) {
+  add_media(0, 1, "a.mp4", 20000);
+  add_media(0, 1, "b.mp4", 20000);
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  strcpy(external_path, "/elsewhere/missing.mp4");
+  external_state = 1;
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaFailed; }, 2000));
+  EXPECT_EQ(folder_position[0], 0);
+  EXPECT_EQ(engine_trace[6], 2);
+  EXPECT_EQ(external_state, 0);
+}
+
+TEST_F(MediaTest, SwitchingEveryFolderOffStopsAFolderItemButNotTheOutsideFile) {
+  add_media(0, 1, "a.mp4", 20000);
+  ASSERT_TRUE(run_until([&] { return is_playing() && play_ms > 1000; }, 5000));
+  folder_mode[0] = 0;
+  recount_library();
+  frame();
+  EXPECT_EQ(media_state, kMediaIdle);
+  EXPECT_EQ(engine_trace[8], 1);
+  EXPECT_EQ(folder_resume_seconds[0], 0);
+  run_ms(500);
+  EXPECT_EQ(media_state, kMediaIdle);  // nothing playable: waits
+
+  fake_add_movie("/elsewhere/x.mp4", 5000);
+  strcpy(external_path, "/elsewhere/x.mp4");
+  external_state = 1;
+  ASSERT_TRUE(run_until([&] { return is_playing() && play_ms > 1000; }, 3000));
+  run_ms(500);
+  EXPECT_TRUE(is_playing());
+}
+
+TEST_F(MediaTest, RepeatPlaysTheItemAgainAndSavesEachTime) {
+  add_media(0, 1, "a.mp4", 1500);
+  add_media(0, 1, "b.mp4", 1500);
+  repeat_on = 1;
+  int loads_of_a = 0;
+  for (int i = 0; i < 3; i++) {
+    remove(state_path);
+    ASSERT_TRUE(run_until([&] { return is_playing(); }, 3000));
+    EXPECT_EQ(playing_path(), "/media/f0/a.mp4");
+    EXPECT_EQ(stored_resume_path(), "/media/f0/a.mp4");
+    ASSERT_TRUE(run_until([&] { return !is_playing(); }, 3000));
+    loads_of_a++;
+  }
+  EXPECT_EQ(loads_of_a, 3);
+}
+
+TEST_F(MediaTest, SoundPlaysToItsFullLength) {
+  add_media(0, 1, "s.mp3", 1000);
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaSoundPlaying; }, 2000));
+  EXPECT_EQ(media_total_ms, 1000);
+  int handle = media_handle;
+  double last_pos = 0;
+  while (media_state == kMediaSoundPlaying && fake.now_ms < 200000) {
+    last_pos = fake_media_find(handle)->pos_ms;
+    frame();
+  }
+  EXPECT_GE(last_pos + 17, 1000);  // not closed before its length
+  EXPECT_EQ(engine_trace[8], 3);   // the kit ran it out
+  EXPECT_EQ(fake_media_find(handle), nullptr);
+}
