@@ -1,15 +1,170 @@
 #include "app/main_loop.h"
 
+#include "app/layout.h"
+#include "app/window.h"
+#include "library/folder_commands.h"
+#include "library/incoming.h"
+#include "playback/engine.h"
+#include "platform/kit.h"
+#include "ui/key_map.h"
+#include "ui/ui.h"
+
 int mouse_left = 0;
 int mouse_right = 0;
 int mouse_x = 0;
 int mouse_y = 0;
 int wheel_notches = 0;
 char dropped_path[260] = {};
-int left_up_ms = 0;
+int left_up_ms = 1000;  // as if the button had been up long: the first press is no double click
 int cursor_shown = 0;
 float frame_lag = 0.0f;
 int draw_this_frame = 1;
 int loop_frame_ms = 0;
 
-int run_main_loop() { return 0; }
+namespace {
+
+constexpr float kFramePeriodMs = 16.666666f;
+
+int window_lock_ms = 0;
+int relayout_ms = 0;
+int pacing_tick = 0;
+bool pacing_started = false;
+
+void read_mouse_and_drop() {
+  mouse_left = kit_mouse_buttons() & 1;
+  mouse_right = (kit_mouse_buttons() >> 1) & 1;
+  kit_mouse_pos(&mouse_x, &mouse_y);
+  if (kit_drop_count() > 0 && kit_drop_path(dropped_path, -1) == 0) {
+    accept_path(dropped_path);
+    kit_drop_clear();
+  }
+}
+
+void update_cursor() {
+  if (menu_timer < 1 && cursor_shown == 1) {
+    cursor_shown = 0;
+    kit_show_cursor(0);
+  } else if (menu_timer >= 1 && cursor_shown == 0) {
+    cursor_shown = 1;
+    kit_show_cursor(1);
+  }
+}
+
+// A left press on the bare control bar pauses, or with a double click switches the window.
+void handle_press(int command) {
+  bool double_click = false;
+  if (mouse_left == 1) {
+    double_click = left_up_ms >= 11 && left_up_ms <= 229;
+    left_up_ms = 0;
+  } else if (left_up_ms < 1000) {
+    left_up_ms += loop_frame_ms;
+  }
+  if (command == 0 && mouse_left == 1 && menu_page == 0) pending_command = double_click ? 81 : 1;
+}
+
+enum class AfterWindowRules { kCountLock, kSkipLock, kQuit };
+
+// The first window-level rule that applies is carried out; the rest wait for a later frame.
+AfterWindowRules handle_window_rules(int command) {
+  const bool unlocked = window_lock_ms == 0;
+  if ((window_mode == 0 || window_mode == 1) && command == 32 && unlocked) {
+    window_mode = 1 - window_mode;
+    apply_window_mode(-1);
+    menu_timer = -1;
+    window_lock_ms = 300;
+    relayout_ms = 300;
+    return AfterWindowRules::kCountLock;
+  }
+  if (wheel_notches != 0 && unlocked) {
+    const bool up = wheel_notches > 0;
+    if (menu_page == 0) {
+      pending_command = up ? 55 : 56;
+      return AfterWindowRules::kSkipLock;
+    }
+    if (menu_page == 1 || menu_page == 3) {
+      pending_command = up ? 45 : 46;
+      window_lock_ms = 200;
+      return AfterWindowRules::kCountLock;
+    }
+    if (menu_page == 2) {
+      pending_command = up ? 12 : 13;
+      window_lock_ms = 200;
+      return AfterWindowRules::kCountLock;
+    }
+  }
+  if (command == 52 && unlocked) {
+    kit_window_topmost(always_on_top == 1);
+    window_lock_ms = 300;
+    return AfterWindowRules::kCountLock;
+  }
+  if (command == 76 && open_folder_ready && unlocked) {
+    kit_shell_open(open_folder_path);
+    window_lock_ms = 300;
+    return AfterWindowRules::kCountLock;
+  }
+  if (command == 67 && unlocked) return AfterWindowRules::kQuit;
+  if (mouse_right == 1 && unlocked) {
+    if (window_mode == 0) window_framed = 1 - window_framed;
+    apply_window_mode(-1);
+    window_lock_ms = 300;
+    return AfterWindowRules::kCountLock;
+  }
+  return unlocked ? AfterWindowRules::kSkipLock : AfterWindowRules::kCountLock;
+}
+
+void pace_frame() {
+  if (draw_this_frame == 1) kit_present();
+  int now = kit_now_ms();
+  if (!pacing_started) {
+    pacing_tick = now;
+    pacing_started = true;
+  }
+  frame_lag += static_cast<float>(now - pacing_tick) - kFramePeriodMs;
+  if (frame_lag > 500.0f) frame_lag = 0.0f;
+  draw_this_frame = frame_lag <= kFramePeriodMs ? 1 : 0;
+  if (frame_lag < -1.0f) {
+    int w = static_cast<int>(frame_lag);
+    kit_wait_ms(-w);
+    frame_lag -= static_cast<float>(w);
+  }
+  now = kit_now_ms();
+  loop_frame_ms = now - pacing_tick;
+  pacing_tick = now;
+  if (draw_this_frame == 1) kit_clear_target();
+}
+
+}  // namespace
+
+int run_frame() {
+  char keys[256];
+  kit_key_state(keys);
+  map_keys(keys);
+  if (kit_quit_requested(1)) return kFrameClose;
+  read_mouse_and_drop();
+  playback_update(1.0, 0.0);
+  int command = ui_update();
+  update_cursor();
+  wheel_notches = kit_mouse_wheel(1);
+  handle_press(command);
+  AfterWindowRules after = handle_window_rules(command);
+  if (after == AfterWindowRules::kQuit) return kFrameQuit;
+  if (after == AfterWindowRules::kCountLock) {
+    window_lock_ms -= loop_frame_ms;
+    if (window_lock_ms < 0) window_lock_ms = 0;
+  }
+  relayout_ms += loop_frame_ms;
+  if (relayout_ms > 300) {
+    relayout_ms -= 300;
+    relayout();
+  }
+  pace_frame();
+  return kFrameGoOn;
+}
+
+int run_main_loop() {
+  for (;;) {
+    int result = run_frame();
+    if (result == kFrameClose) return 1;
+    if (result == kFrameQuit) return 0;
+  }
+}

@@ -13,6 +13,12 @@ extern float frame_lag;
 extern int draw_this_frame;
 extern int loop_frame_ms;
 
+enum FrameResult { kFrameGoOn = 0, kFrameClose = 1, kFrameQuit = 2 };
+
+// One frame of the loop: keys, close request, mouse and drop, engine, interface,
+// window-level input, relayout and pacing.
+int run_frame();
+
 // Runs frames until the window closes (returns 1: save and end) or the quit
 // command arrives (returns 0: end without saving).
 int run_main_loop();

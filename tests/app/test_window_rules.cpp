@@ -1,0 +1,162 @@
+#include "library/folder_commands.h"
+#include "tests/app/app_fixture.h"
+#include "ui/key_map.h"
+#include "ui/ui.h"
+
+TEST_F(AppTest, EnterSwitchesBetweenWindowAndBorderlessMaximisedOncePerLock) {
+  frames(2);
+  pending_command = 32;
+  frame();
+  EXPECT_EQ(window_mode, 1);
+  EXPECT_EQ(fake.show_state, kShowMaximise);
+  EXPECT_EQ(menu_timer, -1);
+  pending_command = 32;  // within 300 ms: refused
+  frame();
+  EXPECT_EQ(window_mode, 1);
+  frames(20);
+  pending_command = 32;
+  frame();
+  EXPECT_EQ(window_mode, 0);
+  EXPECT_EQ(fake.show_state, kShowRestore);
+  EXPECT_EQ(fake.borderless, 0);
+}
+
+TEST_F(AppTest, EnterDoesNothingInExclusiveFullScreen) {
+  window_mode = 2;
+  apply_window_mode(-1);
+  pending_command = 32;
+  frame();
+  EXPECT_EQ(window_mode, 2);
+}
+
+TEST_F(AppTest, TheWheelTakesPrecedenceOverAWindowLevelCommand) {
+  frames(2);
+  menu_page = 0;
+  fake.wheel = 1;
+  pending_command = 67;
+  EXPECT_EQ(frame(), kFrameGoOn) << "the wheel rule wins: no quit in this frame";
+  EXPECT_EQ(pending_command, 55);
+}
+
+struct WheelCase {
+  int page, notches, command;
+};
+
+class WheelTest : public AppTest, public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(WheelTest, StepsByPage) {
+  frames(2);
+  menu_page = GetParam().page;
+  fake.wheel = GetParam().notches;
+  frame();
+  EXPECT_EQ(pending_command, GetParam().command);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WheelTest,
+                         ::testing::Values(WheelCase{0, 1, 55}, WheelCase{0, -1, 56},
+                                           WheelCase{1, 1, 45}, WheelCase{3, -1, 46},
+                                           WheelCase{2, 1, 12}, WheelCase{2, -2, 13},
+                                           WheelCase{4, 1, 0}));
+
+TEST_F(AppTest, WheelOnMenuPagesIsLockedFor200Ms) {
+  frames(2);
+  menu_page = 2;
+  fake.wheel = -1;
+  frame();
+  EXPECT_EQ(pending_command, 13);
+  pending_command = 0;
+  int steps = 0;
+  for (int i = 0; i < 30; i++) {  // 500 ms of turning
+    fake.wheel = -1;
+    frame();
+    if (pending_command == 13) steps++;
+    pending_command = 0;
+  }
+  EXPECT_GE(steps, 2);
+  EXPECT_LE(steps, 3);
+}
+
+TEST_F(AppTest, QuitEndsTheLoopUnlessTheLockRuns) {
+  frames(2);
+  pending_command = 32;
+  frame();
+  pending_command = 67;
+  EXPECT_EQ(frame(), kFrameGoOn) << "quit within the lock is ignored";
+  frames(20);
+  pending_command = 67;
+  EXPECT_EQ(frame(), kFrameQuit);
+}
+
+TEST_F(AppTest, CloseRequestEndsTheFrameRightAfterTheKeys) {
+  frames(2);
+  fake.quit_requested = 1;
+  fake.drops.push_back("/nowhere/clip.mp4");
+  EXPECT_EQ(frame(), kFrameClose);
+  EXPECT_EQ(fake.drops.size(), 1u) << "nothing after the close request runs";
+}
+
+TEST_F(AppTest, AlwaysOnTopFollowsTheFlagWhenUnlocked) {
+  frames(2);
+  always_on_top = 1;
+  pending_command = 52;
+  frame();
+  EXPECT_EQ(fake.topmost, 1);
+}
+
+TEST_F(AppTest, OpenFolderLocksOnlyWhenTheDispatcherFormedThePath) {
+  frames(2);
+  pending_command = 76;
+  open_folder_ready = 0;
+  frame();
+  pending_command = 32;
+  frame();
+  EXPECT_EQ(window_mode, 1) << "a refused 76 starts no lock";
+  frames(20);
+  pending_command = 76;
+  open_folder_ready = 1;
+  frame();
+  pending_command = 32;
+  frame();
+  EXPECT_EQ(window_mode, 1) << "an opened folder locks the window for 300 ms";
+}
+
+TEST_F(AppTest, RightButtonTogglesTheFrameEvery300Ms) {
+  frames(2);
+  fake.mouse_buttons = 2;
+  int toggles = 0, framed = window_framed;
+  for (int i = 0; i < 30; i++) {  // 500 ms held: toggles at 0 and 300 ms
+    frame();
+    if (window_framed != framed) toggles++;
+    framed = window_framed;
+  }
+  EXPECT_EQ(toggles, 2);
+  EXPECT_EQ(fake.borderless, window_framed ? 0 : 1);
+}
+
+TEST_F(AppTest, PressesOnTheBarePictureAndDoubleClicks) {
+  frames(2);
+  menu_page = 0;
+  fake.mouse_buttons = 1;
+  frame();
+  EXPECT_EQ(pending_command, 1) << "a plain press pauses";
+  pending_command = 0;
+  fake.mouse_buttons = 0;
+  frames(5);  // about 83 ms up
+  fake.mouse_buttons = 1;
+  frame();
+  EXPECT_EQ(pending_command, 81) << "a second press 11..229 ms later is a double click";
+  pending_command = 0;
+  fake.mouse_buttons = 0;
+  frames(15);  // 250 ms up
+  fake.mouse_buttons = 1;
+  frame();
+  EXPECT_EQ(pending_command, 1);
+}
+
+TEST_F(AppTest, PressesOnMenuPagesNeverPause) {
+  frames(2);
+  menu_page = 2;
+  fake.mouse_buttons = 1;
+  frame();
+  EXPECT_EQ(pending_command, 0);
+}

@@ -1,0 +1,73 @@
+# Shared by the end-to-end scripts: a private X server, a fresh HOME, the player.
+# Usage: source lib.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d)
+export HOME="$work/home"
+unset XDG_CONFIG_HOME
+mkdir -p "$HOME"
+settings="$HOME/.config/Vardelium/Tasvile"
+export SDL_AUDIODRIVER=dummy
+pids=()
+
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_x() {
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+  done
+  echo "no X server" >&2
+  return 1
+}
+
+# start_player [args...]: runs the player from the build tree in the background.
+start_player() {
+  (cd "$build" && exec ./tasvile "$@") >"$work/player.log" 2>&1 &
+  player_pid=$!
+  pids+=("$player_pid")
+}
+
+# wait_window: the window id of "Tasvile v205" once it shows.
+wait_window() {
+  for _ in $(seq 100); do
+    id=$(xdotool search --name '^Tasvile v205$' 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "the window did not show" >&2
+  cat "$work/player.log" >&2
+  return 1
+}
+
+# wait_exit PID SECONDS: 0 when the process ended in time.
+wait_exit() {
+  for _ in $(seq $(( $2 * 10 ))); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# le32 FILE OFFSET: the signed 32-bit little-endian number at OFFSET.
+le32() {
+  python3 -c "import struct,sys; print(struct.unpack_from('<i', open(sys.argv[1],'rb').read(), int(sys.argv[2]))[0])" "$1" "$2"
+}
