@@ -1,0 +1,78 @@
+// The main loop with nothing playing, on the real kit: CPU time per frame, and how
+// steadily the frames come (jitter of the frame period over 600 frames).
+// Run under a display (Xvfb): xvfb-run -a build/bench/bench_frame_loop
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/layout.h"
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "app/window.h"
+#include "library/startup.h"
+
+namespace {
+
+double cpu_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+bool start_player() {
+  static bool started = false;
+  static bool ok = false;
+  if (started) return ok;
+  started = true;
+  std::string home = "/tmp/tasvile-bench-" + std::to_string(getpid());
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  snprintf(settings_folder, sizeof settings_folder, "%s", home.c_str());
+  if (init_window_and_kit() != 0) return false;
+  layout_cap_width = client_width;
+  layout_cap_height = client_height;
+  init_ui_and_library();
+  compute_layout(window_width, window_height);
+  ok = true;
+  return ok;
+}
+
+void BM_IdleFrame(benchmark::State& state) {
+  if (!start_player()) {
+    state.SkipWithError("the kit did not start (no display?)");
+    return;
+  }
+  std::vector<double> periods;
+  periods.reserve(600);
+  auto last = std::chrono::steady_clock::now();
+  double cpu_start = cpu_seconds();
+  for (auto _ : state) {
+    run_frame();
+    auto now = std::chrono::steady_clock::now();
+    periods.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  }
+  double cpu = cpu_seconds() - cpu_start;
+  periods.erase(periods.begin());  // the first period includes the set-up
+  double mean = 0;
+  for (double p : periods) mean += p;
+  mean /= periods.size();
+  double var = 0;
+  for (double p : periods) var += (p - mean) * (p - mean);
+  std::sort(periods.begin(), periods.end());
+  state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / state.iterations();
+  state.counters["period_mean_ms"] = mean;
+  state.counters["period_sd_ms"] = std::sqrt(var / periods.size());
+  state.counters["period_p99_ms"] = periods[periods.size() * 99 / 100];
+  state.counters["period_max_ms"] = periods.back();
+}
+BENCHMARK(BM_IdleFrame)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
