@@ -1,37 +1,206 @@
-// Movies, sounds and background loading: first cut that only opens images.
-#include "platform/kit.h"
-#include "platform/kit_internal.h"
+// A movie: opening, its clock, seeking and taking the frame that is due.
+#include <cmath>
 
-static int g_async = 0;
+#include "platform/av/av.h"
 
-int kit_load_image(const char* path, int) {
-  if (!path || !kit_is_image_file(path)) return -1;
-  SDL_Surface* s = kit_image_decode(path);
-  if (!s) return -1;
-  return kit_image_upload(s, -1);
+// Streams, decoders, frame rate and count; false when the file is no movie.
+static bool probe_movie(AvMovie* m) {
+  AVFormatContext* fmt = m->input.fmt;
+  for (unsigned i = 0; i < fmt->nb_streams; i++) {
+    if (fmt->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) fmt->streams[i]->discard = AVDISCARD_ALL;
+  }
+  m->video_index = -1;
+  for (unsigned i = 0; i < fmt->nb_streams; i++) {
+    AVStream* st = fmt->streams[i];
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+      m->video_index = int(i);
+      break;
+    }
+  }
+  if (m->video_index < 0) return false;
+  AVStream* vs = fmt->streams[m->video_index];
+  m->video = av_open_decoder(vs, 0);
+  if (!m->video) return false;
+  m->audio_index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, m->video_index, nullptr, 0);
+  if (m->audio_index >= 0) {
+    m->audio.stream = fmt->streams[m->audio_index];
+    m->audio.codec = av_open_decoder(m->audio.stream, 1);
+    if (!m->audio.codec) m->audio_index = -1;
+  }
+  for (unsigned i = 0; i < fmt->nb_streams; i++) {
+    if (int(i) != m->video_index && int(i) != m->audio_index) fmt->streams[i]->discard = AVDISCARD_ALL;
+  }
+  m->origin = av_input_origin(&m->input);
+  m->audio.origin = m->origin;
+  m->audio.voice = &m->voice;
+  AVRational rate = av_guess_frame_rate(fmt, vs, nullptr);
+  double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+  if (fps <= 0 || fps > 1000) fps = av_q2d(vs->avg_frame_rate);
+  if (!(fps > 0 && fps <= 1000)) fps = 25;
+  m->frame_seconds = 1.0 / fps;
+  if (vs->start_time != AV_NOPTS_VALUE) m->video_start = vs->start_time * av_q2d(vs->time_base) - m->origin;
+  if (vs->duration != AV_NOPTS_VALUE && vs->duration > 0) {
+    m->duration = vs->duration * av_q2d(vs->time_base);
+  } else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0) {
+    m->duration = fmt->duration / double(AV_TIME_BASE);
+  }
+  if (vs->nb_frames > 0) {
+    m->frames = vs->nb_frames;
+  } else if (m->duration > 0) {
+    m->frames = std::llround(m->duration * fps);
+  }
+  m->width = vs->codecpar->width;
+  m->height = vs->codecpar->height;
+  return true;
 }
-void kit_movie_play(int, int, int) {}
-void kit_movie_pause(int, int) {}
-int kit_movie_state(int) { return -1; }
-int kit_movie_frames(int) { return -1; }
-int kit_movie_frame_us(int) { return -1; }
-int kit_movie_seek_ms(int, int) { return -1; }
-int kit_movie_seek_frame(int, int) { return -1; }
-int kit_movie_tell(int) { return -1; }
-int kit_movie_speed(int, double) { return -1; }
-int kit_movie_volume(int, int) { return -1; }
-void kit_sound_storage(int) {}
-int kit_sound_load(const char*, int, int) { return -1; }
-int kit_sound_play(int, int, int) { return -1; }
-int kit_sound_stop(int) { return -1; }
-int kit_sound_playing(int) { return 0; }
-int kit_sound_tell(int) { return -1; }
-int kit_sound_length(int) { return -1; }
-int kit_sound_seek(int, int) { return -1; }
-int kit_sound_volume(int, int) { return -1; }
-void kit_async_load(int on) { g_async = on; }
-int kit_async_state(int handle) { return kit_handle_find(handle) ? 0 : -1; }
-bool av_movie_texture(void*, SDL_Texture**, int*, int*) { return false; }
-void av_release(KitKind, void*) {}
-void av_finish_pending(int) {}
-void av_pump() {}
+
+// Waits for the first frame of the run and shows it.
+static bool take_first_frame(AvMovie* m) {
+  AvFrameQueue* q = &m->video_frames;
+  std::unique_lock<std::mutex> hold(q->lock);
+  q->changed.wait_for(hold, std::chrono::seconds(10), [q] { return q->finished || !q->items.empty(); });
+  if (q->items.empty()) return false;
+  av_frame_free(&m->current);
+  m->current = q->items.front();
+  m->current_time = q->times.front();
+  q->items.pop_front();
+  q->times.pop_front();
+  q->changed.notify_all();
+  m->uploaded = false;
+  m->shown_stamp = av_now_stamp();
+  if (m->current->width > 0) {
+    m->width = m->current->width;
+    m->height = m->current->height;
+  }
+  return true;
+}
+
+AvMovie* av_movie_open(const char* path) {
+  AvMovie* m = new AvMovie;
+  m->video_packets.max_items = 64;
+  m->audio_packets.max_items = 96;
+  m->video_frames.max_items = 6;
+  if (!av_input_open_file(&m->input, path) || !probe_movie(m)) {
+    av_movie_free(m);
+    return nullptr;
+  }
+  if (m->audio_index >= 0) av_mixer_add(&m->voice);
+  m->run_start = 0;
+  av_movie_start_workers(m);
+  if (!take_first_frame(m)) {
+    av_movie_free(m);
+    return nullptr;
+  }
+  m->sys_anchor_time = 0;
+  m->sys_anchor_stamp = av_now_stamp();
+  av_pump_add(m);
+  return m;
+}
+
+void av_movie_free(AvMovie* m) {
+  if (!m) return;
+  av_pump_remove(m);
+  av_movie_stop_workers(m);
+  if (m->audio_index >= 0) av_mixer_remove(&m->voice);
+  av_voice_reset(&m->voice, 0);
+  av_audio_end(&m->audio);
+  avcodec_free_context(&m->audio.codec);
+  avcodec_free_context(&m->video);
+  av_input_close(&m->input);
+  av_frame_free(&m->current);
+  av_frame_free(&m->converted);
+  sws_freeContext(m->sws);
+  if (m->texture) SDL_DestroyTexture(m->texture);
+  delete m;
+}
+
+// Moves the demuxer to a key frame at or before t (media seconds).
+static void seek_input(AvMovie* m, double t) {
+  AVFormatContext* fmt = m->input.fmt;
+  int64_t ts = int64_t((t + m->origin) * AV_TIME_BASE);
+  if (t <= 0 || avformat_seek_file(fmt, -1, INT64_MIN, ts, ts, 0) < 0) {
+    if (avformat_seek_file(fmt, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) < 0)
+      av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE);
+  }
+}
+
+void av_movie_restart(AvMovie* m, double t) {
+  if (t < 0) t = 0;
+  av_movie_stop_workers(m);
+  seek_input(m, t);
+  m->run_start = t;
+  av_movie_start_workers(m);
+  take_first_frame(m);  // none past the last frame: the old one stays
+  m->ended = false;
+  m->sys_anchor_time = t;
+  m->sys_anchor_stamp = av_now_stamp();
+}
+
+double av_movie_clock(AvMovie* m) {
+  uint64_t now = av_now_stamp();
+  if (m->audio_on) {
+    double t;
+    bool drained;
+    bool heard = av_voice_clock(&m->voice, &t, &drained);
+    if (heard && !drained) {
+      // The system clock carries on from here should the sound end first.
+      m->sys_anchor_time = t;
+      m->sys_anchor_stamp = now;
+      return t;
+    }
+    // Until the first samples are heard the picture waits for them, a little.
+    if (!heard && m->playing && av_stamp_seconds(m->sys_anchor_stamp, now) < 0.5)
+      return m->sys_anchor_time;
+  }
+  if (!m->playing) return m->sys_anchor_time;
+  return m->sys_anchor_time + av_stamp_seconds(m->sys_anchor_stamp, now) * m->rate;
+}
+
+void av_movie_set_playing(AvMovie* m, bool on) {
+  if (on == m->playing) return;
+  if (on && m->ended) return;
+  if (!on) m->sys_anchor_time = av_movie_clock(m);
+  m->sys_anchor_stamp = av_now_stamp();
+  m->playing = on;
+  m->voice.playing = on;
+}
+
+void av_movie_advance(AvMovie* m) {
+  if (!m->running || m->ended) return;
+  double clock = av_movie_clock(m);
+  AvFrameQueue* q = &m->video_frames;
+  bool video_done;
+  {
+    std::lock_guard<std::mutex> hold(q->lock);
+    bool took = false;
+    while (!q->items.empty() && q->times.front() <= clock + 0.002) {
+      av_frame_free(&m->current);
+      m->current = q->items.front();
+      m->current_time = q->times.front();
+      q->items.pop_front();
+      q->times.pop_front();
+      took = true;
+    }
+    if (took) {
+      m->uploaded = false;
+      m->shown_stamp = av_now_stamp();
+      q->changed.notify_all();
+    }
+    video_done = q->finished && q->items.empty();
+  }
+  if (!video_done || !m->playing) return;
+  // The last frame stays up for its own duration, and the sound plays out.
+  bool sound_done = true;
+  if (m->audio_on) {
+    double t;
+    av_voice_clock(&m->voice, &t, &sound_done);
+  }
+  double end = m->current_time + m->frame_seconds;
+  if (sound_done && clock >= end) {
+    m->sys_anchor_time = clock;
+    m->sys_anchor_stamp = av_now_stamp();
+    m->playing = false;
+    m->voice.playing = false;
+    m->ended = true;
+  }
+}

@@ -1,0 +1,229 @@
+// Movies, sounds and background loading on FFmpeg: what the folder's files share.
+//
+// A movie runs three worker threads (demux, video decode, audio decode) joined by
+// bounded queues; a sound runs one (read and decode from the file held in memory).
+// Decoded audio goes to a voice of the one mixer; the voice's position is the
+// movie's clock. The window thread picks the frame due and uploads it.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/kit_internal.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+// ---- input (input.cpp) -----------------------------------------------------
+// A container opened through our own I/O: a local file read by its exact name, or
+// a whole file held in memory. Never a URL.
+struct AvInput {
+  AVFormatContext* fmt = nullptr;
+  AVIOContext* io = nullptr;
+  FILE* file = nullptr;
+  uint8_t* memory = nullptr;  // av_malloc'd copy of the whole file
+  int64_t size = 0;
+  int64_t pos = 0;
+};
+bool av_input_open_file(AvInput* in, const char* path);
+bool av_input_open_memory(AvInput* in, const char* path);  // reads the whole file first
+void av_input_close(AvInput* in);
+// Seconds of the container's first timestamp (0 when unknown): our time zero.
+double av_input_origin(const AvInput* in);
+AVCodecContext* av_open_decoder(AVStream* stream, int threads);
+
+// ---- bounded queues (queues.cpp) -------------------------------------------
+struct AvPacketQueue {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<AVPacket*> items;
+  int bytes = 0;
+  int max_items = 0;
+  bool finished = false;  // no more packets will come
+  bool abort = false;
+};
+// Never waits: the demuxer paces itself by av_queue_full over every queue.
+void av_queue_put(AvPacketQueue* q, AVPacket* packet);
+bool av_queue_full(AvPacketQueue* q);
+// Waits while empty; null at the end or on abort.
+AVPacket* av_queue_get(AvPacketQueue* q);
+void av_queue_finish(AvPacketQueue* q);
+void av_queue_abort(AvPacketQueue* q);
+void av_queue_clear(AvPacketQueue* q);  // drops the items, clears the flags
+
+struct AvFrameQueue {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<AVFrame*> items;
+  std::deque<double> times;  // each frame's media time
+  int max_items = 0;
+  bool finished = false;
+  bool abort = false;
+};
+bool av_frames_put(AvFrameQueue* q, AVFrame* frame, double time);
+void av_frames_finish(AvFrameQueue* q);
+void av_frames_abort(AvFrameQueue* q);
+void av_frames_clear(AvFrameQueue* q);
+
+// ---- mixer (mixer.cpp) -----------------------------------------------------
+constexpr int kMixRate = 48000;
+
+// A block of decoded stereo float samples at kMixRate, with the media time of its
+// first sample and the play rate that turned media into these samples.
+struct AvChunk {
+  float* samples = nullptr;
+  int frames = 0;
+  int used = 0;
+  double time = 0;
+  double rate = 1;
+};
+
+struct AvVoice {
+  std::mutex lock;
+  std::condition_variable changed;  // the mixer took samples, or abort
+  std::deque<AvChunk*> chunks;
+  std::deque<AvChunk*> spent;  // mixed out, freed by the decoder side
+  int queued_frames = 0;
+  int max_frames = kMixRate / 2;
+  std::atomic<float> gain{1.0f};
+  std::atomic<bool> playing{false};
+  bool finished = false;  // the decoder has put its last chunk
+  bool abort = false;
+  bool started = false;   // a sample of this run was mixed
+  bool drained = false;   // finished and every sample mixed
+  // The position: media time of the first sample of the last mixed block, the
+  // media time after it, and when that block was mixed.
+  double clock_start = 0;
+  double clock_end = 0;
+  double clock_rate = 1;
+  uint64_t clock_stamp = 0;
+};
+// Gain for a level 0..255: 50*log10(v/255) dB, 0 silent.
+float av_level_gain(int level);
+void av_mixer_add(AvVoice* voice);
+void av_mixer_remove(AvVoice* voice);
+// Waits while the voice is full; false on abort (the chunk is then freed).
+bool av_voice_put(AvVoice* voice, AvChunk* chunk);
+void av_voice_finish(AvVoice* voice);
+void av_voice_abort(AvVoice* voice);
+// Drops queued samples and sets the position to time (media seconds).
+void av_voice_reset(AvVoice* voice, double time);
+// The media time being heard now; false when nothing of this run was mixed yet.
+bool av_voice_clock(AvVoice* voice, double* time, bool* drained);
+void av_chunk_free(AvChunk* chunk);
+
+// ---- audio decoding (audio_decoder.cpp) -----------------------------------
+// Turns one audio stream into chunks of a voice at the given rate (tempo kept),
+// dropping what lies before start (media seconds).
+struct AvAudioDecoder {
+  AVCodecContext* codec = nullptr;
+  AVStream* stream = nullptr;
+  double origin = 0;
+  double rate = 1;
+  double start = 0;
+  AVFilterGraph* graph = nullptr;
+  AVFilterContext* source = nullptr;
+  AVFilterContext* sink = nullptr;
+  double first_time = -1;  // media time of the first sample fed after start
+  int64_t out_frames = 0;  // frames taken from the filter since then
+  int64_t in_samples = 0;  // samples fed, the filter's timestamps
+  AvVoice* voice = nullptr;
+};
+bool av_audio_begin(AvAudioDecoder* d, double start, double rate);
+// Feeds a packet (null: the end) and puts what comes out; false on abort.
+bool av_audio_feed(AvAudioDecoder* d, AVPacket* packet);
+void av_audio_end(AvAudioDecoder* d);
+
+// ---- movies (movie.cpp, movie_threads.cpp, movie_frame.cpp) ---------------
+struct AvMovie {
+  AvInput input;
+  int video_index = -1;
+  int audio_index = -1;
+  AVCodecContext* video = nullptr;
+  AvAudioDecoder audio;
+  AvVoice voice;
+  double origin = 0;
+  double video_start = 0;  // media time of frame 0
+  double frame_seconds = 0.04;
+  double duration = 0;     // seconds, 0 unknown
+  int64_t frames = -1;
+  int width = 0, height = 0;
+
+  // Workers of the current run.
+  AvPacketQueue video_packets, audio_packets;
+  AvFrameQueue video_frames;
+  std::thread demux_thread, video_thread, audio_thread;
+  std::atomic<bool> stop{false};
+  double run_start = 0;  // frames and samples before this are dropped
+  bool audio_on = false;  // the audio decoder of this run started
+  bool running = false;
+
+  // Window thread.
+  double rate = 1;
+  int level = 255;
+  bool playing = false;
+  bool ended = false;
+  double sys_anchor_time = 0;  // system clock: media time at sys_anchor_stamp
+  uint64_t sys_anchor_stamp = 0;
+  AVFrame* current = nullptr;  // the frame shown
+  double current_time = -1;
+  bool uploaded = false;
+  SDL_Texture* texture = nullptr;
+  uint32_t texture_format = 0;
+  SwsContext* sws = nullptr;
+  AVFrame* converted = nullptr;
+  uint64_t shown_stamp = 0;   // when current became the frame shown (test hook)
+  bool settled = false;       // handed to the window thread
+};
+AvMovie* av_movie_open(const char* path);
+void av_movie_free(AvMovie* m);
+// Restarts the workers from media time t (seconds) and waits for the first frame.
+void av_movie_restart(AvMovie* m, double t);
+void av_movie_stop_workers(AvMovie* m);
+void av_movie_start_workers(AvMovie* m);
+double av_movie_clock(AvMovie* m);
+// Takes the newest frame that is due; notices the end.
+void av_movie_advance(AvMovie* m);
+void av_movie_set_playing(AvMovie* m, bool on);
+uint64_t av_now_stamp();
+double av_stamp_seconds(uint64_t from, uint64_t to);
+
+// Movies av_pump advances (pump.cpp).
+void av_pump_add(AvMovie* m);
+void av_pump_remove(AvMovie* m);
+
+// ---- sounds (sound.cpp) ----------------------------------------------------
+struct AvSound {
+  AvInput input;
+  int audio_index = -1;
+  AvAudioDecoder audio;
+  AvVoice voice;
+  double origin = 0;
+  double duration = 0;
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  bool running = false;
+  int level = 255;
+  double position = 0;  // where the next run starts
+  bool playing = false;
+};
+AvSound* av_sound_open(const char* path);
+void av_sound_free(AvSound* s);
+void av_sound_run(AvSound* s, double t);  // restarts the worker from t
+void av_sound_halt(AvSound* s);           // stops the worker, keeps the position
+double av_sound_position(AvSound* s);
+bool av_sound_active(AvSound* s);
+
+// ---- lookups (loader.cpp) --------------------------------------------------
+// The movie or sound behind a handle, waiting for a pending load first.
+AvMovie* av_find_movie(int handle);
+AvSound* av_find_sound(int handle);

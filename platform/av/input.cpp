@@ -1,0 +1,136 @@
+// Opening containers through our own I/O, so that a name is only ever a local file.
+#include <cstdio>
+
+#include "platform/av/av.h"
+
+extern "C" {
+#include <libavutil/dict.h>
+}
+
+static int file_read(void* opaque, uint8_t* buf, int size) {
+  AvInput* in = static_cast<AvInput*>(opaque);
+  size_t n = fread(buf, 1, size, in->file);
+  return n > 0 ? int(n) : AVERROR_EOF;
+}
+
+static int64_t file_seek(void* opaque, int64_t offset, int whence) {
+  AvInput* in = static_cast<AvInput*>(opaque);
+  if (whence & AVSEEK_SIZE) return in->size;
+  whence &= ~AVSEEK_FORCE;
+  if (fseeko(in->file, offset, whence) != 0) return -1;
+  return ftello(in->file);
+}
+
+static int memory_read(void* opaque, uint8_t* buf, int size) {
+  AvInput* in = static_cast<AvInput*>(opaque);
+  int64_t left = in->size - in->pos;
+  if (left <= 0) return AVERROR_EOF;
+  int n = left < size ? int(left) : size;
+  memcpy(buf, in->memory + in->pos, n);
+  in->pos += n;
+  return n;
+}
+
+static int64_t memory_seek(void* opaque, int64_t offset, int whence) {
+  AvInput* in = static_cast<AvInput*>(opaque);
+  if (whence & AVSEEK_SIZE) return in->size;
+  whence &= ~AVSEEK_FORCE;
+  int64_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? in->pos + offset
+               : whence == SEEK_END ? in->size + offset : -1;
+  if (to < 0 || to > in->size) return -1;
+  in->pos = to;
+  return to;
+}
+
+// Probes and reads the stream headers over in->io.
+static bool open_container(AvInput* in, const char* path, bool memory) {
+  const int buffer_size = 64 * 1024;
+  uint8_t* buffer = static_cast<uint8_t*>(av_malloc(buffer_size));
+  if (!buffer) return false;
+  in->io = avio_alloc_context(buffer, buffer_size, 0, in, memory ? memory_read : file_read,
+                              nullptr, memory ? memory_seek : file_seek);
+  if (!in->io) {
+    av_free(buffer);
+    return false;
+  }
+  in->fmt = avformat_alloc_context();
+  if (!in->fmt) return false;
+  in->fmt->pb = in->io;
+  in->fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+  AVDictionary* options = nullptr;
+  // Demuxers that open further files (playlists) may open local files only.
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  // The name only helps probing; it is never opened by FFmpeg.
+  int err = avformat_open_input(&in->fmt, path, nullptr, &options);
+  av_dict_free(&options);
+  if (err < 0) {
+    in->fmt = nullptr;  // freed by avformat_open_input
+    return false;
+  }
+  if (avformat_find_stream_info(in->fmt, nullptr) < 0) return false;
+  return true;
+}
+
+bool av_input_open_file(AvInput* in, const char* path) {
+  if (!path || !*path) return false;
+  in->file = fopen(path, "rb");
+  if (!in->file) return false;
+  if (fseeko(in->file, 0, SEEK_END) == 0) in->size = ftello(in->file);
+  fseeko(in->file, 0, SEEK_SET);
+  if (in->size <= 0) return false;
+  return open_container(in, path, false);
+}
+
+bool av_input_open_memory(AvInput* in, const char* path) {
+  if (!path || !*path) return false;
+  FILE* f = fopen(path, "rb");
+  if (!f) return false;
+  int64_t size = -1;
+  if (fseeko(f, 0, SEEK_END) == 0) size = ftello(f);
+  fseeko(f, 0, SEEK_SET);
+  if (size <= 0 || size > (int64_t(1) << 31)) {
+    fclose(f);
+    return false;
+  }
+  in->memory = static_cast<uint8_t*>(av_malloc(size));
+  bool read_all = in->memory && fread(in->memory, 1, size, f) == size_t(size);
+  fclose(f);
+  if (!read_all) return false;
+  in->size = size;
+  return open_container(in, path, true);
+}
+
+void av_input_close(AvInput* in) {
+  if (in->fmt) avformat_close_input(&in->fmt);
+  if (in->io) {
+    av_freep(&in->io->buffer);
+    avio_context_free(&in->io);
+  }
+  if (in->file) fclose(in->file);
+  in->file = nullptr;
+  av_freep(&in->memory);
+  in->size = in->pos = 0;
+}
+
+double av_input_origin(const AvInput* in) {
+  if (!in->fmt || in->fmt->start_time == AV_NOPTS_VALUE) return 0;
+  return in->fmt->start_time / double(AV_TIME_BASE);
+}
+
+AVCodecContext* av_open_decoder(AVStream* stream, int threads) {
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!codec) return nullptr;
+  AVCodecContext* c = avcodec_alloc_context3(codec);
+  if (!c) return nullptr;
+  if (avcodec_parameters_to_context(c, stream->codecpar) < 0) {
+    avcodec_free_context(&c);
+    return nullptr;
+  }
+  c->pkt_timebase = stream->time_base;
+  c->thread_count = threads;
+  if (avcodec_open2(c, codec, nullptr) < 0) {
+    avcodec_free_context(&c);
+    return nullptr;
+  }
+  return c;
+}

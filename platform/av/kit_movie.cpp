@@ -1,0 +1,95 @@
+// The kit's movie operations on a movie handle.
+#include <climits>
+#include <cmath>
+
+#include "platform/av/av.h"
+
+void kit_movie_play(int movie, int, int) {
+  if (AvMovie* m = av_find_movie(movie)) av_movie_set_playing(m, true);
+}
+
+void kit_movie_pause(int movie, int) {
+  if (AvMovie* m = av_find_movie(movie)) av_movie_set_playing(m, false);
+}
+
+int kit_movie_state(int movie) {
+  AvMovie* m = av_find_movie(movie);
+  if (!m) return -1;
+  av_movie_advance(m);
+  return m->playing && !m->ended ? 1 : 0;
+}
+
+int kit_movie_frames(int movie) {
+  AvMovie* m = av_find_movie(movie);
+  if (!m) return -1;
+  return m->frames > INT_MAX ? INT_MAX : int(m->frames);
+}
+
+int kit_movie_frame_us(int movie) {
+  AvMovie* m = av_find_movie(movie);
+  if (!m) return -1;
+  return int(std::lround(m->frame_seconds * 1e6));
+}
+
+// Moves to t keeping the play state; a time past the end is refused.
+static int seek_to(AvMovie* m, double t) {
+  if (t < 0 || (m->duration > 0 && t > m->duration)) return -1;
+  bool was_playing = m->playing;
+  av_movie_set_playing(m, false);
+  av_movie_restart(m, t);
+  if (was_playing) av_movie_set_playing(m, true);
+  return 0;
+}
+
+int kit_movie_seek_ms(int movie, int ms) {
+  AvMovie* m = av_find_movie(movie);
+  if (!m) return -1;
+  return seek_to(m, ms / 1000.0);
+}
+
+int kit_movie_seek_frame(int movie, int frame) {
+  AvMovie* m = av_find_movie(movie);
+  if (!m || frame < 0 || (m->frames > 0 && frame >= m->frames)) return -1;
+  double t = m->video_start + frame * m->frame_seconds;
+  if (m->duration > 0 && t > m->duration) return -1;
+  return seek_to(m, t);
+}
+
+int kit_movie_tell(int movie) {
+  AvMovie* m = av_find_movie(movie);
+  if (!m) return -1;
+  av_movie_advance(m);
+  double t = av_movie_clock(m);
+  return t <= 0 ? 0 : int(std::lround(t * 1000.0));
+}
+
+int kit_movie_speed(int movie, double rate) {
+  AvMovie* m = av_find_movie(movie);
+  if (!m || !(rate >= 0.5 && rate <= 100.0)) return -1;
+  if (std::fabs(rate - m->rate) < 1e-9) return 0;
+  double t = av_movie_clock(m);
+  if (!m->audio_on) {
+    // The system clock alone: re-anchor at the new rate.
+    m->sys_anchor_time = t;
+    m->sys_anchor_stamp = av_now_stamp();
+    m->rate = rate;
+    return 0;
+  }
+  // The sound is rebuilt through the tempo filter from the present position.
+  m->rate = rate;
+  bool was_ended = m->ended;
+  bool was_playing = m->playing;
+  av_movie_set_playing(m, false);
+  av_movie_restart(m, t);
+  m->ended = was_ended;
+  if (was_playing) av_movie_set_playing(m, true);
+  return 0;
+}
+
+int kit_movie_volume(int level, int movie) {
+  AvMovie* m = av_find_movie(movie);
+  if (!m) return -1;
+  m->level = level < 0 ? 0 : level > 255 ? 255 : level;
+  m->voice.gain = av_level_gain(m->level);
+  return 0;
+}

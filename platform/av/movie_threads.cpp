@@ -1,0 +1,125 @@
+// A movie's workers: the demuxer feeds two packet queues, the decoders empty them
+// into the frame queue and the mixer voice.
+#include "platform/av/av.h"
+
+static constexpr int kMaxQueuedBytes = 32 * 1024 * 1024;
+
+static bool demux_must_wait(AvMovie* m) {
+  bool video_full = av_queue_full(&m->video_packets);
+  bool audio_full = !m->audio_on || av_queue_full(&m->audio_packets);
+  int bytes;
+  {
+    std::lock_guard<std::mutex> a(m->video_packets.lock);
+    bytes = m->video_packets.bytes;
+  }
+  {
+    std::lock_guard<std::mutex> b(m->audio_packets.lock);
+    bytes += m->audio_packets.bytes;
+  }
+  return (video_full && audio_full) || bytes > kMaxQueuedBytes;
+}
+
+static void demux_loop(AvMovie* m) {
+  while (!m->stop) {
+    if (demux_must_wait(m)) {
+      SDL_Delay(4);
+      continue;
+    }
+    AVPacket* p = av_packet_alloc();
+    if (!p) break;
+    if (av_read_frame(m->input.fmt, p) < 0) {
+      av_packet_free(&p);
+      break;
+    }
+    if (p->stream_index == m->video_index) {
+      av_queue_put(&m->video_packets, p);
+    } else if (p->stream_index == m->audio_index && m->audio_on) {
+      av_queue_put(&m->audio_packets, p);
+    } else {
+      av_packet_free(&p);
+    }
+  }
+  av_queue_finish(&m->video_packets);
+  av_queue_finish(&m->audio_packets);
+}
+
+// Puts every frame the decoder has ready; false on abort.
+static bool take_video_frames(AvMovie* m, AVFrame* frame, double* last_time) {
+  double tb = av_q2d(m->input.fmt->streams[m->video_index]->time_base);
+  while (avcodec_receive_frame(m->video, frame) >= 0) {
+    int64_t ts = frame->best_effort_timestamp;
+    double t = ts == AV_NOPTS_VALUE ? *last_time + m->frame_seconds : ts * tb - m->origin;
+    *last_time = t;
+    // Frames before the start are decoded only to reach it; the frame nearest the
+    // start is the first one kept.
+    if (t + m->frame_seconds * 0.5 <= m->run_start + 1e-6) {
+      av_frame_unref(frame);
+      continue;
+    }
+    AVFrame* keep = av_frame_alloc();
+    if (!keep) return false;
+    av_frame_move_ref(keep, frame);
+    if (!av_frames_put(&m->video_frames, keep, t)) return false;
+  }
+  return true;
+}
+
+static void video_loop(AvMovie* m) {
+  AVFrame* frame = av_frame_alloc();
+  double last_time = m->run_start - m->frame_seconds;
+  bool go_on = frame != nullptr;
+  while (go_on && !m->stop) {
+    AVPacket* p = av_queue_get(&m->video_packets);
+    if (!p && m->video_packets.abort) break;
+    avcodec_send_packet(m->video, p);  // a bad packet is skipped
+    go_on = take_video_frames(m, frame, &last_time);
+    if (!p) {
+      if (go_on) av_frames_finish(&m->video_frames);
+      break;
+    }
+    av_packet_free(&p);
+  }
+  av_frame_free(&frame);
+}
+
+static void audio_loop(AvMovie* m) {
+  while (!m->stop) {
+    AVPacket* p = av_queue_get(&m->audio_packets);
+    if (!p && m->audio_packets.abort) break;
+    bool go_on = av_audio_feed(&m->audio, p);
+    if (!p) break;
+    av_packet_free(&p);
+    if (!go_on) break;
+  }
+}
+
+void av_movie_stop_workers(AvMovie* m) {
+  if (!m->running) return;
+  m->stop = true;
+  av_queue_abort(&m->video_packets);
+  av_queue_abort(&m->audio_packets);
+  av_frames_abort(&m->video_frames);
+  av_voice_abort(&m->voice);
+  if (m->demux_thread.joinable()) m->demux_thread.join();
+  if (m->video_thread.joinable()) m->video_thread.join();
+  if (m->audio_thread.joinable()) m->audio_thread.join();
+  av_queue_clear(&m->video_packets);
+  av_queue_clear(&m->audio_packets);
+  av_frames_clear(&m->video_frames);
+  m->running = false;
+}
+
+void av_movie_start_workers(AvMovie* m) {
+  m->stop = false;
+  av_queue_clear(&m->video_packets);
+  av_queue_clear(&m->audio_packets);
+  av_frames_clear(&m->video_frames);
+  av_voice_reset(&m->voice, m->run_start);
+  avcodec_flush_buffers(m->video);
+  m->audio_on = m->audio_index >= 0 && av_audio_begin(&m->audio, m->run_start, m->rate);
+  if (!m->audio_on) av_voice_finish(&m->voice);
+  m->demux_thread = std::thread(demux_loop, m);
+  m->video_thread = std::thread(video_loop, m);
+  if (m->audio_on) m->audio_thread = std::thread(audio_loop, m);
+  m->running = true;
+}

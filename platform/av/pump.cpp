@@ -1,0 +1,30 @@
+// Once a frame on the window thread: open movies take the frame that is due, so a
+// movie that is not drawn (pictures shown instead) still moves on.
+#include "platform/av/av.h"
+
+static std::mutex g_open_lock;
+static constexpr int kMaxMovies = 64;
+static AvMovie* g_open[kMaxMovies];
+static int g_open_count = 0;
+
+void av_pump_add(AvMovie* m) {
+  std::lock_guard<std::mutex> hold(g_open_lock);
+  if (g_open_count < kMaxMovies) g_open[g_open_count++] = m;
+}
+
+void av_pump_remove(AvMovie* m) {
+  std::lock_guard<std::mutex> hold(g_open_lock);
+  for (int i = 0; i < g_open_count; i++) {
+    if (g_open[i] == m) {
+      g_open[i] = g_open[--g_open_count];
+      break;
+    }
+  }
+}
+
+void av_pump() {
+  std::lock_guard<std::mutex> hold(g_open_lock);
+  for (int i = 0; i < g_open_count; i++) {
+    if (g_open[i]->settled) av_movie_advance(g_open[i]);
+  }
+}
