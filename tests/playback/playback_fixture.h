@@ -13,6 +13,7 @@
 #include "app/layout.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "display/captions.h"
 #include "display/fade.h"
 #include "display/placement.h"
 #include "library/extensions.h"
