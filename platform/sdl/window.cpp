@@ -1,1 +1,322 @@
-// Window, input and graphics: filled in with the SDL kit.
+// The window, the displays and the start and end of the kit.
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/kit.h"
+#include "platform/posix/posix.h"
+#include "platform/sdl/sdl.h"
+
+namespace {
+
+struct Settings {
+  int windowed = 0;  // the kit starts in full screen unless told otherwise
+  int screen_w = 640, screen_h = 480;
+  bool resizable = false;
+  int client_w = 0, client_h = 0;  // 0: the draw-screen size
+  bool placed = false;
+  int x = 0, y = 0;                // outer top-left
+  bool topmost = false;
+  bool borderless = false;
+  int cursor = 1;
+  std::string title = "Tasvile";
+};
+
+Settings settings;
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+int max_texture = 0;
+bool video_started = false;
+// The frame last seen, kept to restore the outer rectangle when it comes back.
+int border_left = 0, border_top = 0, border_right = 0, border_bottom = 0;
+
+void read_borders() {
+  int t = 0, l = 0, b = 0, r = 0;
+  if (window && SDL_GetWindowBordersSize(window, &t, &l, &b, &r) == 0 && t + l + b + r > 0) {
+    border_top = t;
+    border_left = l;
+    border_bottom = b;
+    border_right = r;
+  }
+}
+
+bool frame_shown() {
+  return window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS);
+}
+
+void clamp_client(int* w, int* h) {
+  *w = std::clamp(*w, 16, std::max(settings.screen_w, 16));
+  *h = std::clamp(*h, 16, std::max(settings.screen_h, 16));
+}
+
+// Only GL renderers do the custom blending the kit relies on.
+SDL_Renderer* make_renderer(SDL_Window* w) {
+  const char* wanted[] = {"opengl", "opengles2"};
+  for (const char* name : wanted) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); i++) {
+      SDL_RendererInfo info;
+      if (SDL_GetRenderDriverInfo(i, &info) != 0 || strcmp(info.name, name) != 0) continue;
+      SDL_Renderer* r = SDL_CreateRenderer(w, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+      if (r) return r;
+    }
+  }
+  return nullptr;
+}
+
+void apply_fullscreen() {
+  if (!window) return;
+  if (settings.windowed) {
+    SDL_SetWindowFullscreen(window, 0);
+    return;
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    mode.w = settings.screen_w;
+    mode.h = settings.screen_h;
+    SDL_SetWindowDisplayMode(window, &mode);
+  }
+  SDL_Rect primary;
+  if (SDL_GetDisplayBounds(0, &primary) == 0) SDL_SetWindowPosition(window, primary.x, primary.y);
+  SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+}
+
+}  // namespace
+
+bool sdl_video_ready() {
+  if (video_started) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  video_started = true;
+  return true;
+}
+
+int sdl_max_texture_size() { return max_texture; }
+
+SDL_Renderer* kit_renderer() { return renderer; }
+SDL_Window* kit_window() { return window; }
+bool kit_started() { return renderer != nullptr; }
+
+// Windows-only settings: nothing to do on this system.
+void kit_text_code(int) {}
+void kit_log_file(int) {}
+void kit_use_directinput(int) {}
+void kit_window_icon(int) {}
+void kit_window_scale(double, double) {}
+void kit_keep_graphics_on_mode_change(int) {}
+void kit_close_polled(int) {}
+
+void kit_run_in_background(int on) {
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, on ? "0" : "1");
+}
+
+void kit_window_title(const char* title) {
+  settings.title = title ? title : "";
+  if (window) SDL_SetWindowTitle(window, settings.title.c_str());
+}
+
+// The class becomes the X11 and Wayland window class.
+void kit_window_class(const char* name) {
+  if (!name || !*name) return;
+  setenv("SDL_VIDEO_X11_WMCLASS", name, 1);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", name, 1);
+  SDL_SetHint(SDL_HINT_APP_NAME, name);
+}
+
+int kit_display_count() {
+  if (!sdl_video_ready()) return 0;
+  return std::max(SDL_GetNumVideoDisplays(), 0);
+}
+
+int kit_display_rect(int i, int* left, int* top, int* width, int* height, int* primary,
+                     int* refresh_hz) {
+  SDL_Rect b;
+  if (!sdl_video_ready() || i < 0 || SDL_GetDisplayBounds(i, &b) != 0) return -1;
+  if (left) *left = b.x;
+  if (top) *top = b.y;
+  if (width) *width = b.w;
+  if (height) *height = b.h;
+  if (primary) *primary = i == 0 ? 1 : 0;
+  if (refresh_hz) {
+    SDL_DisplayMode mode;
+    *refresh_hz = SDL_GetDesktopDisplayMode(i, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  }
+  return 0;
+}
+
+int ChangeWindowMode(int windowed) {
+  settings.windowed = windowed ? 1 : 0;
+  apply_fullscreen();
+  return 0;
+}
+
+void kit_graphics_mode(int width, int height, int, int) {
+  if (width <= 0 || height <= 0) return;
+  settings.screen_w = width;
+  settings.screen_h = height;
+  if (!window) return;
+  SDL_SetWindowMaximumSize(window, width, height);
+  sdl_back_buffer_make(width, height);
+  if (!settings.windowed) apply_fullscreen();
+}
+
+void kit_window_resizable(int on, int) {
+  settings.resizable = on != 0;
+  if (window) SDL_SetWindowResizable(window, on ? SDL_TRUE : SDL_FALSE);
+}
+
+void kit_window_resize(int width, int height) {
+  settings.client_w = width;
+  settings.client_h = height;
+  if (!window) return;
+  clamp_client(&width, &height);
+  SDL_SetWindowSize(window, width, height);
+}
+
+void kit_window_move(int x, int y) {
+  settings.placed = true;
+  settings.x = x;
+  settings.y = y;
+  if (!window) return;
+  read_borders();
+  bool framed = frame_shown();
+  SDL_SetWindowPosition(window, x + (framed ? border_left : 0), y + (framed ? border_top : 0));
+}
+
+int kit_start() {
+  if (renderer) return 0;
+  if (kit_lock_acquire() != 0) return -1;
+  if (!sdl_video_ready()) {
+    kit_lock_release();
+    return -1;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (settings.borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (settings.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  int w = settings.client_w > 0 ? settings.client_w : settings.screen_w;
+  int h = settings.client_h > 0 ? settings.client_h : settings.screen_h;
+  clamp_client(&w, &h);
+  if (!settings.windowed) {
+    w = settings.screen_w;
+    h = settings.screen_h;
+  }
+  int x = settings.placed ? settings.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  int y = settings.placed ? settings.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  window = SDL_CreateWindow(settings.title.c_str(), x, y, w, h, flags);
+  renderer = window ? make_renderer(window) : nullptr;
+  if (!renderer) {
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    kit_lock_release();
+    return -1;
+  }
+  SDL_RendererInfo info;
+  max_texture = SDL_GetRendererInfo(renderer, &info) == 0
+                    ? std::min(info.max_texture_width, info.max_texture_height)
+                    : 0;
+  SDL_SetWindowMinimumSize(window, 16, 16);
+  SDL_SetWindowMaximumSize(window, settings.screen_w, settings.screen_h);
+  sdl_blend_reset();
+  sdl_back_buffer_make(settings.screen_w, settings.screen_h);
+  sdl_input_reset();
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_TIF);
+  TTF_Init();
+  SDL_ShowCursor(settings.cursor ? SDL_ENABLE : SDL_DISABLE);
+  if (!settings.windowed) apply_fullscreen();
+  SDL_ShowWindow(window);
+  sdl_pump_events();
+  if (settings.placed && settings.windowed) kit_window_move(settings.x, settings.y);
+  return 0;
+}
+
+void kit_end() {
+  if (!renderer) return;
+  sdl_handles_end();
+  sdl_fonts_end();
+  sdl_back_buffer_free();
+  SDL_DestroyRenderer(renderer);
+  renderer = nullptr;
+  SDL_DestroyWindow(window);
+  window = nullptr;
+  TTF_Quit();
+  IMG_Quit();
+  sdl_input_reset();
+  kit_lock_release();
+}
+
+int kit_main_window() { return window ? static_cast<int>(SDL_GetWindowID(window)) : 0; }
+
+void kit_window_pos(int* x, int* y) {
+  int wx = settings.x, wy = settings.y;
+  if (window) {
+    SDL_GetWindowPosition(window, &wx, &wy);
+    read_borders();
+    if (frame_shown()) {
+      wx -= border_left;
+      wy -= border_top;
+    }
+  }
+  if (x) *x = wx;
+  if (y) *y = wy;
+}
+
+// A minimised window has no client area.
+void kit_window_size(int* w, int* h) {
+  int cw = settings.client_w, ch = settings.client_h;
+  if (window) {
+    SDL_GetWindowSize(window, &cw, &ch);
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) cw = ch = 0;
+  }
+  if (w) *w = cw;
+  if (h) *h = ch;
+}
+
+void kit_show_cursor(int shown) {
+  settings.cursor = shown ? 1 : 0;
+  if (window) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void kit_window_topmost(int on) {
+  settings.topmost = on != 0;
+  if (window) SDL_SetWindowAlwaysOnTop(window, on ? SDL_TRUE : SDL_FALSE);
+}
+
+// The outer rectangle stays where it was: without the frame the client area takes
+// the frame's place, with it the client area gives that place back.
+void kit_window_borderless(int borderless) {
+  settings.borderless = borderless != 0;
+  if (!window || frame_shown() == !settings.borderless) return;
+  int x, y, w, h;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  bool maximised = SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED;
+  if (settings.borderless) {
+    read_borders();
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    if (maximised) return;
+    w += border_left + border_right;
+    h += border_top + border_bottom;
+    x -= border_left;
+    y -= border_top;
+  } else {
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    if (maximised) return;
+    w -= border_left + border_right;
+    h -= border_top + border_bottom;
+    x += border_left;
+    y += border_top;
+  }
+  clamp_client(&w, &h);
+  SDL_SetWindowSize(window, w, h);
+  SDL_SetWindowPosition(window, x, y);
+}
+
+void kit_window_show(int how) {
+  if (!window) return;
+  if (how == kShowMaximise) SDL_MaximizeWindow(window);
+  if (how == kShowRestore) SDL_RestoreWindow(window);
+}
