@@ -1,0 +1,233 @@
+// The slideshow: timing, fades, failures, history and the shared load slot.
+#include "tests/playback/playback_fixture.h"
+
+class SlideshowTest : public PlaybackTest {
+ protected:
+  void images(int n) {
+    for (int i = 0; i < n; i++) add_image(0, "p" + std::to_string(i) + ".png");
+  }
+  bool showing() const { return image_state == kImageShowing; }
+  // Frames until the shown image is released; the time it was on screen.
+  int shown_for() {
+    int t0 = -1;
+    for (int t = 0; t < 60000; t += 17) {
+      bool was = showing();
+      frame();
+      if (was && t0 < 0) t0 = t;
+      if (was && !showing()) return t - t0;
+    }
+    return -1;
+  }
+};
+
+TEST_F(SlideshowTest, ShowsEachImageForItsTimeThenFadesAndChanges) {
+  images(3);
+  image_time = 60;  // 900 ms
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+  int first = image_global_index;
+  int cover_rose_at = -1;
+  bool cleared = false;  // the program starts black
+  int t = 0;
+  for (; t < 3000 && showing(); t += 17) {
+    frame();
+    cleared = cleared || fade_level[kFadeImage] == 0;
+    if (cleared && cover_rose_at < 0 && fade_level[kFadeImage] > 0) cover_rose_at = t;
+  }
+  EXPECT_GE(cover_rose_at, 900 - 17);
+  EXPECT_LE(cover_rose_at, 900 + 17);
+  EXPECT_GE(t - cover_rose_at, 150);  // the fade to black takes about 170 ms
+  EXPECT_LE(t - cover_rose_at, 220);
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+  EXPECT_NE(image_global_index, first);
+  EXPECT_EQ(image_history[0], image_global_index);
+  EXPECT_EQ(image_history[1], first);
+  EXPECT_EQ(fake_count_draws("pivot") > 0, true);
+}
+
+TEST_F(SlideshowTest, DefaultTimeIs8400MsOfVisibleUnpausedTime) {
+  images(2);
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+  int ms = shown_for();
+  EXPECT_GE(ms, 8400);
+  EXPECT_LE(ms, 8400 + 250);
+}
+
+TEST_F(SlideshowTest, PausedSlideshowHoldsTheImage) {
+  images(2);
+  image_time = 60;
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+  slideshow_paused = 1;
+  run_ms(3000);
+  EXPECT_TRUE(showing());
+  EXPECT_LT(image_shown_ms, 100);
+  slideshow_paused = 0;
+  ASSERT_TRUE(run_until([&] { return !showing(); }, 2000));
+}
+
+TEST_F(SlideshowTest, ImageWaitsBehindAMovieAndGetsItsFullTimeAfter) {
+  images(2);
+  add_media(1, 1, "a.mp4", 3000);
+  image_time = 60;
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaMoviePlaying; }, 2000));
+  ASSERT_TRUE(run_until([&] { return showing(); }, 2000));
+  run_ms(1500);
+  EXPECT_TRUE(showing());
+  EXPECT_EQ(image_shown_ms, 0);
+  folder_mode[1] = 0;
+  recount_library();  // the movie stops; the held image shows in full
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaIdle; }, 1000));
+  EXPECT_TRUE(showing());
+  int ms = shown_for();
+  EXPECT_GE(ms, 900);
+}
+
+TEST_F(SlideshowTest, ImageModeShowsImagesOverThePlayingMovie) {
+  images(2);
+  add_media(1, 1, "a.mp4", 20000);
+  image_mode = 2;
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaMoviePlaying && showing(); }, 3000));
+  run_ms(500);
+  EXPECT_GT(image_shown_ms, 400);
+}
+
+TEST_F(SlideshowTest, FiveFailuresInARowStopTheSlideshowForGood) {
+  for (int i = 0; i < 3; i++) add_image(0, "bad" + std::to_string(i) + ".png", FakeImageFile{64, 48, 1, true});
+  for (int failure = 1; failure <= 5; failure++) {
+    ASSERT_TRUE(run_until([&] { return image_state == kImageFailed; }, 1000)) << failure;
+    EXPECT_EQ(image_fail_count, failure);
+    run_ms(500);
+    EXPECT_EQ(image_state, kImageFailed);  // halted until a press and release
+    press_and_release();
+  }
+  for (auto& [path, file] : fake.image_files) file.fail = false;  // repaired: too late
+  run_ms(3000);
+  EXPECT_EQ(image_state, kImageIdle);
+  EXPECT_EQ(load_kind, kLoadNone);
+}
+
+TEST_F(SlideshowTest, SuccessResetsTheFailureCount) {
+  add_image(0, "bad.png", FakeImageFile{64, 48, 1, true});
+  add_image(0, "good.png");
+  for (int i = 0; i < 30 && image_fail_count < 4; i++) {
+    ASSERT_TRUE(run_until([&] { return image_state == kImageFailed || showing(); }, 20000));
+    if (showing()) {
+      image_shown_ms = image_forced_ms();
+      ASSERT_TRUE(run_until([&] { return !showing(); }, 1000));
+    } else {
+      press_and_release();
+    }
+  }
+  fake.image_files["/media/f0/bad.png"].fail = false;
+  ASSERT_TRUE(run_until([&] { return showing(); }, 20000));
+  EXPECT_EQ(image_fail_count, 0);
+}
+
+TEST_F(SlideshowTest, FailedReplayIsFollowedByANewImageNotARetry) {
+  images(4);
+  image_history[0] = 2;
+  image_history[1] = 1;
+  image_history[2] = 0;
+  image_history_cursor = 1;  // replaying entry 1
+  fake.image_files["/media/f0/p1.png"].fail = true;
+  ASSERT_TRUE(run_until([&] { return image_state == kImageFailed; }, 1000));
+  int loads_before = fake.next_handle;
+  press_and_release();
+  ASSERT_TRUE(run_until([&] { return image_state == kImageLoading || showing(); }, 1000));
+  EXPECT_NE(image_global_index, 1);
+  EXPECT_GT(fake.next_handle, loads_before);
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+}
+
+TEST_F(SlideshowTest, FailedLivePickIsNotRetried) {
+  images(3);
+  fake.image_files["/media/f0/p0.png"].fail = true;
+  fake.image_files["/media/f0/p1.png"].fail = true;
+  fake.image_files["/media/f0/p2.png"].fail = true;
+  std::vector<int> failed;
+  for (int i = 0; i < 3; i++) {
+    ASSERT_TRUE(run_until([&] { return image_state == kImageFailed; }, 1000));
+    failed.push_back(image_global_index);
+    press_and_release();
+  }
+  EXPECT_NE(failed[0], failed[1]);
+  EXPECT_NE(failed[1], failed[2]);
+}
+
+TEST_F(SlideshowTest, PreviousImageWalksBackThenForwardToLive) {
+  images(6);
+  image_time = 60;
+  std::vector<int> shown;
+  for (int i = 0; i < 3; i++) {
+    ASSERT_TRUE(run_until([&] { return showing(); }, 2000));
+    shown.push_back(image_global_index);
+    ASSERT_TRUE(run_until([&] { return !showing(); }, 2000));
+  }
+  ASSERT_TRUE(run_until([&] { return showing(); }, 2000));
+  shown.push_back(image_global_index);  // entry 0 now
+  // The previous-image command: forced time, cursor from live to entry 1.
+  image_shown_ms = image_forced_ms();
+  image_history_cursor = 1;
+  ASSERT_TRUE(run_until([&] { return !showing(); }, 1000));
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+  EXPECT_EQ(image_global_index, shown[2]);
+  ASSERT_TRUE(run_until([&] { return !showing(); }, 2000));  // time runs out: forward
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+  EXPECT_EQ(image_global_index, shown[3]);
+  EXPECT_EQ(image_history_cursor, 0);
+  ASSERT_TRUE(run_until([&] { return !showing(); }, 2000));
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+  EXPECT_EQ(image_history_cursor, -1);
+  EXPECT_EQ(image_history[0], image_global_index);  // a new pick, recorded at the front
+  EXPECT_EQ(image_history[1], shown[3]);
+}
+
+TEST_F(SlideshowTest, OneImageShowsAgainAndAgain) {
+  images(1);
+  image_time = 60;
+  for (int i = 0; i < 15; i++) {
+    ASSERT_TRUE(run_until([&] { return showing(); }, 2000));
+    EXPECT_EQ(image_global_index, 0);
+    ASSERT_GE(image_recent_pick_pos, 0);
+    ASSERT_LT(image_recent_pick_pos, 10);
+    ASSERT_TRUE(run_until([&] { return !showing(); }, 2000));
+  }
+  EXPECT_EQ(image_recent_pick_pos, 0);
+}
+
+TEST_F(SlideshowTest, ImagesVanishingReleaseTheShownImage) {
+  images(2);
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+  int handle = image_handle;
+  folder_mode[0] = 0;
+  recount_library();
+  frame();
+  EXPECT_EQ(image_state, kImageIdle);
+  EXPECT_EQ(image_handle, -1);
+  EXPECT_EQ(fake.images.count(handle), 0u);
+  run_ms(500);
+  EXPECT_EQ(image_state, kImageIdle);
+}
+
+TEST_F(SlideshowTest, ImageAndMediaLoadsTakeTurns) {
+  add_image(0, "slow.png", FakeImageFile{64, 48, 20, false});
+  add_media(1, 1, "a.mp4", 5000);
+  for (int i = 0; i < 200; i++) {
+    frame();
+    int pending = (media_handle >= 0 && fake_media_find(media_handle) && !fake_media_find(media_handle)->loaded) +
+                  (image_state == kImageLoading);
+    ASSERT_LE(pending, 1) << "frame " << i;
+  }
+  EXPECT_TRUE(showing());
+  EXPECT_EQ(media_state, kMediaMoviePlaying);
+}
+
+TEST_F(SlideshowTest, ImageCaptionIsMeasuredWhenLoaded) {
+  add_image(0, std::string(100, 'x') + ".png");
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+  EXPECT_EQ(image_caption_width, 1536);  // 1900 px of text: capped
+  EXPECT_EQ(image_caption_x, 0);
+  EXPECT_EQ(image_caption_height, 38);
+  EXPECT_NE(image_caption_handle, -1);
+  EXPECT_EQ(image_width, 64);
+  EXPECT_DOUBLE_EQ(image_fit, 1080.0 / 48);
+}
