@@ -1,0 +1,91 @@
+// The folder scan on the real kit: 25 folders at depth 2 holding 60,000 files in all.
+// bench/bench_scan.sh runs it beside `find` over the same tree.
+// The tree is made in TASVILE_SCAN_TREE when given (and kept), else in a temporary folder.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/startup.h"
+#include "library/extensions.h"
+#include "library/folders.h"
+#include "library/scan.h"
+
+namespace {
+
+constexpr int kFolders = 25;
+constexpr int kFiles = 60000;
+const char* const kExtensions[] = {".mp4", ".mp3", ".jpg", ".png", ".avi", ".wav", ".txt", ".bmp"};
+
+std::string tree_root;
+bool own_tree = false;
+
+// Per folder: the folder, 4 sub-folders and 4 x 4 below them, the files dealt round-robin.
+void make_tree() {
+  namespace fs = std::filesystem;
+  if (fs::exists(tree_root + "/settings/done")) return;
+  for (int f = 0; f < kFolders; f++) {
+    std::string folder = tree_root + "/folder" + std::to_string(f);
+    std::string dirs[21];
+    int n = 0;
+    dirs[n++] = folder;
+    for (int a = 0; a < 4; a++) {
+      std::string sub = folder + "/sub" + std::to_string(a);
+      dirs[n++] = sub;
+      for (int b = 0; b < 4; b++) dirs[n++] = sub + "/deep" + std::to_string(b);
+    }
+    for (const std::string& d : dirs) fs::create_directories(d);
+    for (int i = 0; i < kFiles / kFolders; i++) {
+      std::string name = dirs[i % n] + "/item " + std::to_string(i) + kExtensions[i % 8];
+      std::ofstream(name).put('x');
+    }
+  }
+  std::ofstream(tree_root + "/settings/done") << "";
+}
+
+void set_up() {
+  const char* given = getenv("TASVILE_SCAN_TREE");
+  if (given && *given) {
+    tree_root = given;
+  } else {
+    tree_root = "/tmp/tasvile-bench-scan-" + std::to_string(getpid());
+    own_tree = true;
+  }
+  std::filesystem::create_directories(tree_root + "/settings");
+  make_tree();
+  snprintf(ext_list_path, sizeof ext_list_path, "%s/settings/zt_ext.txt", tree_root.c_str());
+  load_extension_list();  // the default list: 5 video and 3 sound extensions
+  for (int f = 0; f < kFolders; f++) {
+    snprintf(folder_path[f], sizeof folder_path[f], "%s/folder%d", tree_root.c_str(), f);
+    folder_depth[f] = 2;
+  }
+}
+
+void BM_RescanLibrary(benchmark::State& state) {
+  rescan_library();  // warm the directory cache, as find below meets it warm too
+  for (auto _ : state) rescan_library();
+  int media = 0, images = 0;
+  for (int f = 0; f < kFolders; f++) {
+    media += media_count[f];
+    images += image_count[f];
+  }
+  state.counters["media_files"] = media;
+  state.counters["image_files"] = images;
+}
+BENCHMARK(BM_RescanLibrary)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  set_up();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (own_tree) std::filesystem::remove_all(tree_root);
+  return 0;
+}
