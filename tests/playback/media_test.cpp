@@ -219,3 +219,26 @@ TEST_F(MediaTest, SoundPlaysToItsFullLength) {
   EXPECT_EQ(engine_trace[8], 3);   // the kit ran it out
   EXPECT_EQ(fake_media_find(handle), nullptr);
 }
+
+TEST_F(MediaTest, MovieIsDrawnCentredOnlyInImageModeZero) {
+  add_media(0, 1, "a.mp4", 20000);
+  frame_mode = 1;
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  struct Case {
+    int mode, pictures, strips;
+  };
+  for (Case c : {Case{0, 1, 2}, Case{1, 0, 0}, Case{2, 0, 0}}) {
+    image_mode = c.mode;
+    fake_clear_draws();
+    frame();
+    int pictures = 0;
+    for (const FakeDraw& d : fake.draws) pictures += d.op == "pivot" && d.image == media_handle;
+    EXPECT_EQ(pictures, c.pictures) << c.mode;
+    EXPECT_EQ(fake_count_draws("stretched"), c.strips) << c.mode;
+  }
+  draw_this_frame = 0;
+  image_mode = 0;
+  fake_clear_draws();
+  frame();
+  EXPECT_EQ(fake.draws.size(), 0u);
+}
