@@ -8,7 +8,7 @@
 #include "playback/engine.h"
 #include "tests/fake_kit/fake_kit.h"
 
-class FadeTest : public ::testing::Test {
+class DisplayFade : public ::testing::Test {
  protected:
   void SetUp() override {
     fake_reset();
@@ -22,7 +22,7 @@ class FadeTest : public ::testing::Test {
   }
 };
 
-TEST_F(FadeTest, StartsBlackAndClearsIn255Ms) {
+TEST_F(DisplayFade, StartsBlackAndClearsIn255Ms) {
   EXPECT_EQ(fade_level[0], 2550);
   EXPECT_EQ(fade_level[1], 2550);
   for (int i = 0; i < 14; i++) step(17);
@@ -32,7 +32,7 @@ TEST_F(FadeTest, StartsBlackAndClearsIn255Ms) {
   EXPECT_EQ(fade_level[1], 0);
 }
 
-TEST_F(FadeTest, HeldRequestDarkensToBlackInTheTenthFrame) {
+TEST_F(DisplayFade, HeldRequestDarkensToBlackInTheTenthFrame) {
   fade_set(kFadeImage, 0);
   std::vector<int> levels;
   for (int i = 0; i < 10; i++) {
@@ -44,7 +44,7 @@ TEST_F(FadeTest, HeldRequestDarkensToBlackInTheTenthFrame) {
   EXPECT_EQ(fade_target[kFadeImage], 0);  // a request lasts one frame
 }
 
-TEST_F(FadeTest, StallOfOneLongFrameIsClampedAtTheTarget) {
+TEST_F(DisplayFade, StallOfOneLongFrameIsClampedAtTheTarget) {
   struct Case {
     int from, request, ms, to;
   };
@@ -57,7 +57,7 @@ TEST_F(FadeTest, StallOfOneLongFrameIsClampedAtTheTarget) {
   }
 }
 
-TEST_F(FadeTest, RequestsOnlyRaiseAndImmediateJumps) {
+TEST_F(DisplayFade, RequestsOnlyRaiseAndImmediateJumps) {
   fade_overlay(100, 0, kFadeMedia);
   fade_overlay(50, 0, kFadeMedia);
   EXPECT_EQ(fade_target[kFadeMedia], 1000);
@@ -68,7 +68,7 @@ TEST_F(FadeTest, RequestsOnlyRaiseAndImmediateJumps) {
   EXPECT_EQ(fade_overlay(-2, 0, kFadeMedia), 254);
 }
 
-TEST_F(FadeTest, CoverUsesTheLargerChannelUnlessImagesAreShown) {
+TEST_F(DisplayFade, CoverUsesTheLargerChannelUnlessImagesAreShown) {
   struct Case {
     int image_mode, image_level, media_level, opacity;
   };
@@ -88,7 +88,7 @@ TEST_F(FadeTest, CoverUsesTheLargerChannelUnlessImagesAreShown) {
   }
 }
 
-TEST_F(FadeTest, SkippedFrameStepsButDrawsNothing) {
+TEST_F(DisplayFade, SkippedFrameStepsButDrawsNothing) {
   draw_this_frame = 0;
   fade_overlay(255, 0, kFadeImage);
   fade_set(kFadeImage, 0);

@@ -10,7 +10,7 @@
 #include "ui/key_map.h"
 #include "ui/ui.h"
 
-class PlacementTest : public ::testing::Test {
+class DisplayPlacement : public ::testing::Test {
  protected:
   void SetUp() override {
     fake_reset();
@@ -25,7 +25,7 @@ class PlacementTest : public ::testing::Test {
   }
 };
 
-TEST_F(PlacementTest, FitTable) {
+TEST_F(DisplayPlacement, FitTable) {
   struct Case {
     int w, h;          // usable area
     int pw, ph;        // picture
@@ -59,7 +59,7 @@ TEST_F(PlacementTest, FitTable) {
   EXPECT_NEAR(movie_min_fit, 0.96, 1e-12);
 }
 
-TEST_F(PlacementTest, FrameTable) {
+TEST_F(DisplayPlacement, FrameTable) {
   struct Case {
     int kind, pw, ph, rotation, zoom, frame_mode;
     int hw, hh, t;
@@ -129,7 +129,7 @@ TEST_F(PlacementTest, FrameTable) {
   EXPECT_EQ(fake.draws[1].v[2], 1623);
 }
 
-TEST_F(PlacementTest, FrameModesOutsideThePicturesDrawNoFrame) {
+TEST_F(DisplayPlacement, FrameModesOutsideThePicturesDrawNoFrame) {
   movie_width = 1920;
   movie_height = 1080;
   for (int mode : {0, 3, -1, 1000}) {
@@ -140,7 +140,7 @@ TEST_F(PlacementTest, FrameModesOutsideThePicturesDrawNoFrame) {
   }
 }
 
-TEST_F(PlacementTest, HugeStoredZoomKeepsTheFrameInsideInt) {
+TEST_F(DisplayPlacement, HugeStoredZoomKeepsTheFrameInsideInt) {
   movie_width = 1920;
   movie_height = 1080;
   frame_mode = 1;
@@ -151,7 +151,7 @@ TEST_F(PlacementTest, HugeStoredZoomKeepsTheFrameInsideInt) {
   EXPECT_EQ(fake.draws[0].v[0], -3);
 }
 
-TEST_F(PlacementTest, CentredDrawAppliesZoomRotationAndMirror) {
+TEST_F(DisplayPlacement, CentredDrawAppliesZoomRotationAndMirror) {
   image_width = 400;
   image_height = 301;
   image_handle = 77;
@@ -175,7 +175,7 @@ TEST_F(PlacementTest, CentredDrawAppliesZoomRotationAndMirror) {
   EXPECT_EQ(d.v[7], 0);
 }
 
-TEST_F(PlacementTest, SkippedFrameDrawsNeitherPictureNorFrame) {
+TEST_F(DisplayPlacement, SkippedFrameDrawsNeitherPictureNorFrame) {
   frame_mode = 1;
   movie_width = 640;
   movie_height = 360;
@@ -185,7 +185,7 @@ TEST_F(PlacementTest, SkippedFrameDrawsNeitherPictureNorFrame) {
   EXPECT_EQ(fake.draws.size(), 0u);
 }
 
-TEST_F(PlacementTest, CornerMovieOnlyInImageModeTwoWhileAMoviePlays) {
+TEST_F(DisplayPlacement, CornerMovieOnlyInImageModeTwoWhileAMoviePlays) {
   movie_min_fit = 2.0;
   media_handle = 42;
   struct Case {

@@ -1,9 +1,9 @@
 // The media state machine, frame by frame on the virtual clock.
 #include "tests/playback/playback_fixture.h"
 
-using MediaTest = PlaybackTest;
+using PlaybackMedia = PlaybackTest;
 
-TEST_F(MediaTest, InOrderFolderPlaysItsFilesInTurnAndSavesAtEachChoose) {
+TEST_F(PlaybackMedia, InOrderFolderPlaysItsFilesInTurnAndSavesAtEachChoose) {
   add_media(0, 1, "a.mp4", 2000);
   add_media(0, 1, "b.mp4", 2000);
   add_media(0, 1, "c.mp4", 2000);
@@ -16,7 +16,7 @@ TEST_F(MediaTest, InOrderFolderPlaysItsFilesInTurnAndSavesAtEachChoose) {
   }
 }
 
-TEST_F(MediaTest, ItemStartsSilentAndFadesIn) {
+TEST_F(PlaybackMedia, ItemStartsSilentAndFadesIn) {
   add_media(0, 1, "a.mp4", 5000);
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
   FakeMediaObject* m = playing();
@@ -28,7 +28,7 @@ TEST_F(MediaTest, ItemStartsSilentAndFadesIn) {
   EXPECT_DOUBLE_EQ(volume_fade, 1.0);
 }
 
-TEST_F(MediaTest, BlackWhileAMovieLoadsThenClears) {
+TEST_F(PlaybackMedia, BlackWhileAMovieLoadsThenClears) {
   add_media(0, 1, "a.mp4", 5000);
   fake_av.files["/media/f0/a.mp4"].load_polls = 10;
   ASSERT_TRUE(run_until([&] { return load_kind == kLoadMovie; }, 1000));
@@ -39,7 +39,7 @@ TEST_F(MediaTest, BlackWhileAMovieLoadsThenClears) {
   EXPECT_EQ(fade_level[kFadeMedia], 0);
 }
 
-TEST_F(MediaTest, FirstPollComesAboutAPollIntervalAfterTheStart) {
+TEST_F(PlaybackMedia, FirstPollComesAboutAPollIntervalAfterTheStart) {
   add_media(0, 1, "a.mp4", 20000);
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
   int polled_after = -1;
@@ -54,7 +54,7 @@ TEST_F(MediaTest, FirstPollComesAboutAPollIntervalAfterTheStart) {
   EXPECT_LE(polled_after, 200);
 }
 
-TEST_F(MediaTest, MovieWithoutFrameCountEndsInItsFirstPlayingFrame) {
+TEST_F(PlaybackMedia, MovieWithoutFrameCountEndsInItsFirstPlayingFrame) {
   add_media(0, 1, "a.mp4", 5000);
   fake_av.files["/media/f0/a.mp4"].frames = -1;
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
@@ -64,7 +64,7 @@ TEST_F(MediaTest, MovieWithoutFrameCountEndsInItsFirstPlayingFrame) {
   EXPECT_EQ(engine_trace[8], 2);
 }
 
-TEST_F(MediaTest, PausedMovieDoesNotEndUntilResumed) {
+TEST_F(PlaybackMedia, PausedMovieDoesNotEndUntilResumed) {
   add_media(0, 1, "a.mp4", 5000);
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
   kit_movie_pause(media_handle, 0);
@@ -77,7 +77,7 @@ TEST_F(MediaTest, PausedMovieDoesNotEndUntilResumed) {
   EXPECT_EQ(engine_trace[8], 3);
 }
 
-TEST_F(MediaTest, MovieFadesOutBeforeItsEndButASoundDoesNot) {
+TEST_F(PlaybackMedia, MovieFadesOutBeforeItsEndButASoundDoesNot) {
   add_media(0, 1, "a.mp4", 3000);
   ASSERT_TRUE(run_until([&] { return is_playing() && play_ms > 2560; }, 5000));
   frame();
@@ -92,7 +92,7 @@ TEST_F(MediaTest, MovieFadesOutBeforeItsEndButASoundDoesNot) {
   EXPECT_NE(volume_fade_direction, 0);
 }
 
-TEST_F(MediaTest, FailedMovieHaltsUntilPressAndRelease) {
+TEST_F(PlaybackMedia, FailedMovieHaltsUntilPressAndRelease) {
   add_media(0, 1, "bad.mp4", 5000);
   add_media(0, 1, "good.mp4", 5000);
   fake_av.files["/media/f0/bad.mp4"].fail = true;
@@ -111,7 +111,7 @@ TEST_F(MediaTest, FailedMovieHaltsUntilPressAndRelease) {
   EXPECT_EQ(playing_path(), "/media/f0/good.mp4");
 }
 
-TEST_F(MediaTest, FailedLoadWithRepeatRetriesTheSameItem) {
+TEST_F(PlaybackMedia, FailedLoadWithRepeatRetriesTheSameItem) {
   add_media(0, 2, "bad.mp4", 5000);
   add_media(0, 2, "other.mp4", 5000);
   fake_av.files["/media/f0/bad.mp4"].fail = true;
@@ -124,7 +124,7 @@ TEST_F(MediaTest, FailedLoadWithRepeatRetriesTheSameItem) {
   EXPECT_EQ(fake_av.loads.back(), "/media/f0/bad.mp4");
 }
 
-TEST_F(MediaTest, OutsideFileTakesOverAtOnceAndLeavesTheHistory) {
+TEST_F(PlaybackMedia, OutsideFileTakesOverAtOnceAndLeavesTheHistory) {
   add_media(0, 1, "a.mp4", 20000);
   add_media(0, 1, "b.mp4", 20000);
   fake_add_movie("/elsewhere/x.mp4", 3000);
@@ -157,7 +157,7 @@ TEST_F(MediaTest, OutsideFileTakesOverAtOnceAndLeavesTheHistory) {
   EXPECT_EQ(playing()->seek_frames, resume * 1000 / 40);
 }
 
-TEST_F(MediaTest, FailedOutsideFileLeavesTheInOrderPositionAlone) {
+TEST_F(PlaybackMedia, FailedOutsideFileLeavesTheInOrderPositionAlone) {
   add_media(0, 1, "a.mp4", 20000);
   add_media(0, 1, "b.mp4", 20000);
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
@@ -169,7 +169,7 @@ TEST_F(MediaTest, FailedOutsideFileLeavesTheInOrderPositionAlone) {
   EXPECT_EQ(external_state, 0);
 }
 
-TEST_F(MediaTest, SwitchingEveryFolderOffStopsAFolderItemButNotTheOutsideFile) {
+TEST_F(PlaybackMedia, SwitchingEveryFolderOffStopsAFolderItemButNotTheOutsideFile) {
   add_media(0, 1, "a.mp4", 20000);
   ASSERT_TRUE(run_until([&] { return is_playing() && play_ms > 1000; }, 5000));
   folder_mode[0] = 0;
@@ -189,7 +189,7 @@ TEST_F(MediaTest, SwitchingEveryFolderOffStopsAFolderItemButNotTheOutsideFile) {
   EXPECT_TRUE(is_playing());
 }
 
-TEST_F(MediaTest, RepeatPlaysTheItemAgainAndSavesEachTime) {
+TEST_F(PlaybackMedia, RepeatPlaysTheItemAgainAndSavesEachTime) {
   add_media(0, 1, "a.mp4", 1500);
   add_media(0, 1, "b.mp4", 1500);
   repeat_on = 1;
@@ -205,7 +205,7 @@ TEST_F(MediaTest, RepeatPlaysTheItemAgainAndSavesEachTime) {
   EXPECT_EQ(loads_of_a, 3);
 }
 
-TEST_F(MediaTest, SoundPlaysToItsFullLength) {
+TEST_F(PlaybackMedia, SoundPlaysToItsFullLength) {
   add_media(0, 1, "s.mp3", 1000);
   ASSERT_TRUE(run_until([&] { return media_state == kMediaSoundPlaying; }, 2000));
   EXPECT_EQ(media_total_ms, 1000);
@@ -220,7 +220,7 @@ TEST_F(MediaTest, SoundPlaysToItsFullLength) {
   EXPECT_EQ(fake_media_find(handle), nullptr);
 }
 
-TEST_F(MediaTest, MovieIsDrawnCentredOnlyInImageModeZero) {
+TEST_F(PlaybackMedia, MovieIsDrawnCentredOnlyInImageModeZero) {
   add_media(0, 1, "a.mp4", 20000);
   frame_mode = 1;
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));

@@ -4,14 +4,14 @@
 
 #include "tests/playback/playback_fixture.h"
 
-class PickingTest : public PlaybackTest {
+class PlaybackPicking : public PlaybackTest {
  protected:
   void fill(int f, int mode, int n) {
     for (int i = 0; i < n; i++) add_media(f, mode, "m" + std::to_string(i) + ".mp4", 5000);
   }
 };
 
-TEST_F(PickingTest, MapMediaIndexWalksTheEnabledFolders) {
+TEST_F(PlaybackPicking, MapMediaIndexWalksTheEnabledFolders) {
   fill(0, 2, 10);
   fill(1, 0, 7);  // off: not counted
   fill(2, 2, 5);
@@ -37,7 +37,7 @@ static double share_of_folder1(int picks) {
   return double(in1) / picks;
 }
 
-TEST_F(PickingTest, RarityThinsAFolderInProportion) {
+TEST_F(PlaybackPicking, RarityThinsAFolderInProportion) {
   // Large folders, so that the recent ring hardly matters: chance 1 in r*r+1 per file.
   fill(0, 2, 100);
   fill(1, 2, 100);
@@ -51,7 +51,7 @@ TEST_F(PickingTest, RarityThinsAFolderInProportion) {
   }
 }
 
-TEST_F(PickingTest, TenAndFiveFilesHonourRarityAndTheRing) {
+TEST_F(PlaybackPicking, TenAndFiveFilesHonourRarityAndTheRing) {
   fill(0, 2, 10);
   fill(1, 2, 5);
   // Without rarity every file comes round in turn: a third for the folder of 5.
@@ -67,7 +67,7 @@ TEST_F(PickingTest, TenAndFiveFilesHonourRarityAndTheRing) {
   EXPECT_GT(rare5, 0.0);
 }
 
-TEST_F(PickingTest, RecentRingKeepsTheLastTenPicksFromComingBack) {
+TEST_F(PlaybackPicking, RecentRingKeepsTheLastTenPicksFromComingBack) {
   fill(0, 2, 10);
   fill(1, 2, 5);
   std::vector<int> picks;
@@ -81,7 +81,7 @@ TEST_F(PickingTest, RecentRingKeepsTheLastTenPicksFromComingBack) {
   }
 }
 
-TEST_F(PickingTest, RingPositionStaysInsideTheRingForTinyLibraries) {
+TEST_F(PlaybackPicking, RingPositionStaysInsideTheRingForTinyLibraries) {
   for (int files : {1, 2, 3}) {
     fill(files, 2, files);
     folder_mode[files - 1] = 0;
@@ -94,7 +94,7 @@ TEST_F(PickingTest, RingPositionStaysInsideTheRingForTinyLibraries) {
   }
 }
 
-TEST_F(PickingTest, LastFolderIsRefusedExceptWhenNothingElseExists) {
+TEST_F(PlaybackPicking, LastFolderIsRefusedExceptWhenNothingElseExists) {
   fill(0, 2, 3);
   fill(1, 2, 30);
   for (int i = 0; i < 50; i++) {
@@ -109,7 +109,7 @@ TEST_F(PickingTest, LastFolderIsRefusedExceptWhenNothingElseExists) {
   EXPECT_EQ(current_folder, 0);
 }
 
-TEST_F(PickingTest, InOrderFolderPlaysItsStoredPositionAndWraps) {
+TEST_F(PlaybackPicking, InOrderFolderPlaysItsStoredPositionAndWraps) {
   fill(0, 1, 4);
   struct Case {
     int stored, played;
@@ -123,7 +123,7 @@ TEST_F(PickingTest, InOrderFolderPlaysItsStoredPositionAndWraps) {
   }
 }
 
-TEST_F(PickingTest, HistoryRecordsPicksAndReplaysFromTheCursor) {
+TEST_F(PlaybackPicking, HistoryRecordsPicksAndReplaysFromTheCursor) {
   fill(0, 2, 15);
   for (int i = 0; i < 5; i++) choose_media();
   MediaHistoryEntry third = media_history[2];
@@ -145,7 +145,7 @@ TEST_F(PickingTest, HistoryRecordsPicksAndReplaysFromTheCursor) {
   EXPECT_EQ(engine_trace[3], 2);
 }
 
-TEST_F(PickingTest, ReplayRunsTowardThePresentAtEachNaturalEnd) {
+TEST_F(PlaybackPicking, ReplayRunsTowardThePresentAtEachNaturalEnd) {
   add_media(0, 2, "a.mp4", 1000);
   add_media(0, 2, "b.mp4", 1000);
   add_media(0, 2, "c.mp4", 1000);
@@ -163,7 +163,7 @@ TEST_F(PickingTest, ReplayRunsTowardThePresentAtEachNaturalEnd) {
   EXPECT_EQ(media_history_cursor, -1);
 }
 
-TEST_F(PickingTest, ChooseSetsCaptionTagNameAndClearsTheRefusal) {
+TEST_F(PlaybackPicking, ChooseSetsCaptionTagNameAndClearsTheRefusal) {
   add_media(0, 1, "Song [p3].mp4", 1000);
   last_folder = 4;
   segment_cut = 1;
@@ -179,7 +179,7 @@ TEST_F(PickingTest, ChooseSetsCaptionTagNameAndClearsTheRefusal) {
   EXPECT_EQ(caption_x, (1536 - 9 * 19) / 2);
 }
 
-TEST_F(PickingTest, StoredItemOutOfRangeStartsTheFirstFile) {
+TEST_F(PlaybackPicking, StoredItemOutOfRangeStartsTheFirstFile) {
   fill(0, 1, 2);
   repeat_on = 1;
   current_folder = 31;

@@ -3,7 +3,7 @@
 
 #include "tests/playback/playback_fixture.h"
 
-class SegmentsTest : public PlaybackTest {
+class PlaybackSegments : public PlaybackTest {
  protected:
   // Runs until the item playing is not `path` any more; the position polled last.
   int play_out(const std::string& path, int max_ms) {
@@ -17,7 +17,7 @@ class SegmentsTest : public PlaybackTest {
   }
 };
 
-TEST_F(SegmentsTest, LongFileIsCutAnotherFolderPlaysAndItResumesAtTheCut) {
+TEST_F(PlaybackSegments, LongFileIsCutAnotherFolderPlaysAndItResumesAtTheCut) {
   add_media(0, 2, "long.mp4", 110000);
   folder_interval[0] = 1;  // 60 s
   add_media(1, 2, "short.mp4", 3000);
@@ -35,7 +35,7 @@ TEST_F(SegmentsTest, LongFileIsCutAnotherFolderPlaysAndItResumesAtTheCut) {
   EXPECT_EQ(engine_trace[7], 5);
 }
 
-TEST_F(SegmentsTest, FileWithTooLittleLeftIsNotCut) {
+TEST_F(PlaybackSegments, FileWithTooLittleLeftIsNotCut) {
   add_media(0, 1, "hundred.mp4", 100000);
   folder_interval[0] = 1;
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
@@ -45,7 +45,7 @@ TEST_F(SegmentsTest, FileWithTooLittleLeftIsNotCut) {
   EXPECT_EQ(folder_resume_seconds[0], 0);
 }
 
-TEST_F(SegmentsTest, RepeatReplaysTheSegmentJustPlayed) {
+TEST_F(PlaybackSegments, RepeatReplaysTheSegmentJustPlayed) {
   add_media(0, 1, "long.mp4", 400000);
   folder_interval[0] = 1;
   folder_resume_seconds[0] = 100;  // starts inside the second segment
@@ -66,7 +66,7 @@ TEST_F(SegmentsTest, RepeatReplaysTheSegmentJustPlayed) {
   }
 }
 
-TEST_F(SegmentsTest, IntervalOutsideTheTableDoesNotSegment) {
+TEST_F(PlaybackSegments, IntervalOutsideTheTableDoesNotSegment) {
   for (int interval : {9, -1, 1000}) {
     segment_settle = 0;
     segment_number = 0;
@@ -80,7 +80,7 @@ TEST_F(SegmentsTest, IntervalOutsideTheTableDoesNotSegment) {
   }
 }
 
-TEST_F(SegmentsTest, SegmentStepTable) {
+TEST_F(PlaybackSegments, SegmentStepTable) {
   struct Case {
     int interval, settle, number, second, play, total;
     int cut, repeat_start;
@@ -111,7 +111,7 @@ TEST_F(SegmentsTest, SegmentStepTable) {
   }
 }
 
-TEST_F(SegmentsTest, OutsideFileIsNeverSegmentedNorChangesAFolder) {
+TEST_F(PlaybackSegments, OutsideFileIsNeverSegmentedNorChangesAFolder) {
   folder_interval[0] = 1;
   folder_resume_seconds[0] = 7;
   external_state = 2;
@@ -125,7 +125,7 @@ TEST_F(SegmentsTest, OutsideFileIsNeverSegmentedNorChangesAFolder) {
   EXPECT_EQ(folder_resume_seconds[0], 7);
 }
 
-TEST_F(SegmentsTest, HugeStoredResumeSecondsStartSaturated) {
+TEST_F(PlaybackSegments, HugeStoredResumeSecondsStartSaturated) {
   add_media(0, 1, "a.mp4", 10000);
   folder_resume_seconds[0] = INT_MAX / 100;
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
@@ -134,7 +134,7 @@ TEST_F(SegmentsTest, HugeStoredResumeSecondsStartSaturated) {
   EXPECT_EQ(seconds_to_ms(61), 61000);
 }
 
-TEST_F(SegmentsTest, ResumeSecondsOfOneKeepTheDrawnFileButStartAtOneSecond) {
+TEST_F(PlaybackSegments, ResumeSecondsOfOneKeepTheDrawnFileButStartAtOneSecond) {
   add_media(0, 2, "a.mp4", 10000);
   add_media(0, 2, "b.mp4", 10000);
   folder_position[0] = 0;
@@ -153,7 +153,7 @@ TEST_F(SegmentsTest, ResumeSecondsOfOneKeepTheDrawnFileButStartAtOneSecond) {
   EXPECT_TRUE(picked_b);
 }
 
-TEST_F(SegmentsTest, StoredResumePointIsTakenUpWithoutASave) {
+TEST_F(PlaybackSegments, StoredResumePointIsTakenUpWithoutASave) {
   add_media(0, 1, "a.mp4", 10000);
   add_media(0, 1, "b.mp4", 10000);
   current_folder = 0;
@@ -169,7 +169,7 @@ TEST_F(SegmentsTest, StoredResumePointIsTakenUpWithoutASave) {
   EXPECT_EQ(media_history[0].index, 1);
 }
 
-TEST_F(SegmentsTest, SeekDuringACutCancelsIt) {
+TEST_F(PlaybackSegments, SeekDuringACutCancelsIt) {
   add_media(0, 1, "long.mp4", 200000);
   folder_interval[0] = 1;
   folder_resume_seconds[0] = 50;

@@ -1,7 +1,7 @@
 // The slideshow: timing, fades, failures, history and the shared load slot.
 #include "tests/playback/playback_fixture.h"
 
-class SlideshowTest : public PlaybackTest {
+class PlaybackSlideshow : public PlaybackTest {
  protected:
   void images(int n) {
     for (int i = 0; i < n; i++) add_image(0, "p" + std::to_string(i) + ".png");
@@ -20,7 +20,7 @@ class SlideshowTest : public PlaybackTest {
   }
 };
 
-TEST_F(SlideshowTest, ShowsEachImageForItsTimeThenFadesAndChanges) {
+TEST_F(PlaybackSlideshow, ShowsEachImageForItsTimeThenFadesAndChanges) {
   images(3);
   image_time = 60;  // 900 ms
   ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
@@ -44,7 +44,7 @@ TEST_F(SlideshowTest, ShowsEachImageForItsTimeThenFadesAndChanges) {
   EXPECT_EQ(fake_count_draws("pivot") > 0, true);
 }
 
-TEST_F(SlideshowTest, DefaultTimeIs8400MsOfVisibleUnpausedTime) {
+TEST_F(PlaybackSlideshow, DefaultTimeIs8400MsOfVisibleUnpausedTime) {
   images(2);
   ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
   int ms = shown_for();
@@ -52,7 +52,7 @@ TEST_F(SlideshowTest, DefaultTimeIs8400MsOfVisibleUnpausedTime) {
   EXPECT_LE(ms, 8400 + 250);
 }
 
-TEST_F(SlideshowTest, PausedSlideshowHoldsTheImage) {
+TEST_F(PlaybackSlideshow, PausedSlideshowHoldsTheImage) {
   images(2);
   image_time = 60;
   ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
@@ -64,7 +64,7 @@ TEST_F(SlideshowTest, PausedSlideshowHoldsTheImage) {
   ASSERT_TRUE(run_until([&] { return !showing(); }, 2000));
 }
 
-TEST_F(SlideshowTest, ImageWaitsBehindAMovieAndGetsItsFullTimeAfter) {
+TEST_F(PlaybackSlideshow, ImageWaitsBehindAMovieAndGetsItsFullTimeAfter) {
   images(2);
   add_media(1, 1, "a.mp4", 3000);
   image_time = 60;
@@ -81,7 +81,7 @@ TEST_F(SlideshowTest, ImageWaitsBehindAMovieAndGetsItsFullTimeAfter) {
   EXPECT_GE(ms, 900);
 }
 
-TEST_F(SlideshowTest, ImageModeShowsImagesOverThePlayingMovie) {
+TEST_F(PlaybackSlideshow, ImageModeShowsImagesOverThePlayingMovie) {
   images(2);
   add_media(1, 1, "a.mp4", 20000);
   image_mode = 2;
@@ -90,7 +90,7 @@ TEST_F(SlideshowTest, ImageModeShowsImagesOverThePlayingMovie) {
   EXPECT_GT(image_shown_ms, 400);
 }
 
-TEST_F(SlideshowTest, FiveFailuresInARowStopTheSlideshowForGood) {
+TEST_F(PlaybackSlideshow, FiveFailuresInARowStopTheSlideshowForGood) {
   for (int i = 0; i < 3; i++) add_image(0, "bad" + std::to_string(i) + ".png", FakeImageFile{64, 48, 1, true});
   for (int failure = 1; failure <= 5; failure++) {
     ASSERT_TRUE(run_until([&] { return image_state == kImageFailed; }, 1000)) << failure;
@@ -105,7 +105,7 @@ TEST_F(SlideshowTest, FiveFailuresInARowStopTheSlideshowForGood) {
   EXPECT_EQ(load_kind, kLoadNone);
 }
 
-TEST_F(SlideshowTest, SuccessResetsTheFailureCount) {
+TEST_F(PlaybackSlideshow, SuccessResetsTheFailureCount) {
   add_image(0, "bad.png", FakeImageFile{64, 48, 1, true});
   add_image(0, "good.png");
   for (int i = 0; i < 30 && image_fail_count < 4; i++) {
@@ -122,7 +122,7 @@ TEST_F(SlideshowTest, SuccessResetsTheFailureCount) {
   EXPECT_EQ(image_fail_count, 0);
 }
 
-TEST_F(SlideshowTest, FailedReplayIsFollowedByANewImageNotARetry) {
+TEST_F(PlaybackSlideshow, FailedReplayIsFollowedByANewImageNotARetry) {
   images(4);
   image_history[0] = 2;
   image_history[1] = 1;
@@ -138,7 +138,7 @@ TEST_F(SlideshowTest, FailedReplayIsFollowedByANewImageNotARetry) {
   ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
 }
 
-TEST_F(SlideshowTest, FailedLivePickIsNotRetried) {
+TEST_F(PlaybackSlideshow, FailedLivePickIsNotRetried) {
   images(3);
   fake.image_files["/media/f0/p0.png"].fail = true;
   fake.image_files["/media/f0/p1.png"].fail = true;
@@ -153,7 +153,7 @@ TEST_F(SlideshowTest, FailedLivePickIsNotRetried) {
   EXPECT_NE(failed[1], failed[2]);
 }
 
-TEST_F(SlideshowTest, PreviousImageWalksBackThenForwardToLive) {
+TEST_F(PlaybackSlideshow, PreviousImageWalksBackThenForwardToLive) {
   images(6);
   image_time = 60;
   std::vector<int> shown;
@@ -181,7 +181,7 @@ TEST_F(SlideshowTest, PreviousImageWalksBackThenForwardToLive) {
   EXPECT_EQ(image_history[1], shown[3]);
 }
 
-TEST_F(SlideshowTest, OneImageShowsAgainAndAgain) {
+TEST_F(PlaybackSlideshow, OneImageShowsAgainAndAgain) {
   images(1);
   image_time = 60;
   for (int i = 0; i < 15; i++) {
@@ -194,7 +194,7 @@ TEST_F(SlideshowTest, OneImageShowsAgainAndAgain) {
   EXPECT_EQ(image_recent_pick_pos, 0);
 }
 
-TEST_F(SlideshowTest, ImagesVanishingReleaseTheShownImage) {
+TEST_F(PlaybackSlideshow, ImagesVanishingReleaseTheShownImage) {
   images(2);
   ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
   int handle = image_handle;
@@ -208,7 +208,7 @@ TEST_F(SlideshowTest, ImagesVanishingReleaseTheShownImage) {
   EXPECT_EQ(image_state, kImageIdle);
 }
 
-TEST_F(SlideshowTest, ImageAndMediaLoadsTakeTurns) {
+TEST_F(PlaybackSlideshow, ImageAndMediaLoadsTakeTurns) {
   add_image(0, "slow.png", FakeImageFile{64, 48, 20, false});
   add_media(1, 1, "a.mp4", 5000);
   for (int i = 0; i < 200; i++) {
@@ -221,7 +221,7 @@ TEST_F(SlideshowTest, ImageAndMediaLoadsTakeTurns) {
   EXPECT_EQ(media_state, kMediaMoviePlaying);
 }
 
-TEST_F(SlideshowTest, ImageCaptionIsMeasuredWhenLoaded) {
+TEST_F(PlaybackSlideshow, ImageCaptionIsMeasuredWhenLoaded) {
   add_image(0, std::string(100, 'x') + ".png");
   ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
   EXPECT_EQ(image_caption_width, 1536);  // 1900 px of text: capped

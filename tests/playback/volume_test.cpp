@@ -3,9 +3,9 @@
 
 #include "tests/playback/playback_fixture.h"
 
-using VolumeTest = PlaybackTest;
+using PlaybackVolume = PlaybackTest;
 
-TEST_F(VolumeTest, AppliedVolumeTable) {
+TEST_F(PlaybackVolume, AppliedVolumeTable) {
   struct Case {
     int volume, tag;
     double fade;
@@ -24,7 +24,7 @@ TEST_F(VolumeTest, AppliedVolumeTable) {
   }
 }
 
-TEST_F(VolumeTest, TagVolumeTable) {
+TEST_F(PlaybackVolume, TagVolumeTable) {
   struct Case {
     int offset, external;
     const char* name;
@@ -46,7 +46,7 @@ TEST_F(VolumeTest, TagVolumeTable) {
   }
 }
 
-TEST_F(VolumeTest, FadeInReachesFullInTheTwelfthStepOf17Ms) {
+TEST_F(PlaybackVolume, FadeInReachesFullInTheTwelfthStepOf17Ms) {
   add_media(0, 1, "a.mp4", 20000);
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
   step_volume_fade(1);
@@ -67,7 +67,7 @@ TEST_F(VolumeTest, FadeInReachesFullInTheTwelfthStepOf17Ms) {
   EXPECT_EQ(volume_fade, 1.0);
 }
 
-TEST_F(VolumeTest, MovieSeekTable) {
+TEST_F(PlaybackVolume, MovieSeekTable) {
   struct Case {
     int frame_us, length_ms, seek_ms;
     bool unknown_frames;
@@ -103,7 +103,7 @@ TEST_F(VolumeTest, MovieSeekTable) {
   }
 }
 
-TEST_F(VolumeTest, SoundSeekPastTheEndGoesTenMsBeforeIt) {
+TEST_F(PlaybackVolume, SoundSeekPastTheEndGoesTenMsBeforeIt) {
   fake_add_sound("/m/s.mp3", 60000);
   media_handle = kit_sound_load("/m/s.mp3", 3, -1);
   media_state = kMediaSoundPlaying;
@@ -116,7 +116,7 @@ TEST_F(VolumeTest, SoundSeekPastTheEndGoesTenMsBeforeIt) {
   }
 }
 
-TEST_F(VolumeTest, SeekDoesNothingWhileNothingPlays) {
+TEST_F(PlaybackVolume, SeekDoesNothingWhileNothingPlays) {
   segment_settle = 3;
   volume_fade = 0.7;
   for (int state : {kMediaIdle, kMediaMovieLoading, kMediaFailed}) {
