@@ -1,0 +1,101 @@
+// Directory search: wildcards in the last element only, letter case ignored,
+// "." and "..", the directory flag, and no shell anywhere.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/platform/test_sdl_fixture.h"
+
+namespace {
+
+struct Found {
+  std::string name;
+  int is_directory;
+  bool operator==(const Found&) const = default;
+};
+
+std::vector<Found> find_all(const std::string& pattern) {
+  std::vector<Found> found;
+  KitFindEntry e;
+  int s = kit_find_first(pattern.c_str(), &e);
+  if (s == -1) return found;
+  EXPECT_GT(s, 0);
+  do found.push_back({e.name, e.is_directory});
+  while (kit_find_next(s, &e) == 0);
+  EXPECT_LT(kit_find_next(s, &e), 0);
+  kit_find_close(s);
+  return found;
+}
+
+std::vector<std::string> names(const std::vector<Found>& found) {
+  std::vector<std::string> out;
+  for (const Found& f : found) out.push_back(f.name);
+  return out;
+}
+
+class PosixFind : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"Clip.MP4", "b.mp4", "note.txt", "a[1].mp4", "$(touch pwned).mp4"}) {
+      write_bytes(temp / f, "x");
+    }
+    mkdir((temp / "sub").c_str(), 0755);
+    mkdir((temp / ".hidden").c_str(), 0755);
+    mkdir((temp / "trailer.mp4").c_str(), 0755);
+  }
+  TempFolder temp;
+};
+
+TEST_F(PosixFind, PatternsMatchByWildcardAndIgnoreCase) {
+  const std::string d = temp.path;
+  struct Case {
+    std::string pattern;
+    std::vector<std::string> names;
+  } cases[] = {
+      {d + "/*.mp4", {"$(touch pwned).mp4", "a[1].mp4", "b.mp4", "Clip.MP4", "trailer.mp4"}},
+      {d + "/*.MP4", {"$(touch pwned).mp4", "a[1].mp4", "b.mp4", "Clip.MP4", "trailer.mp4"}},
+      {d + "/?.mp4", {"b.mp4"}},
+      {d + "/CLIP.mp4", {"Clip.MP4"}},
+      {d + "/a[1].mp4", {"a[1].mp4"}},
+      {d + "/[ab].mp4", {}},
+      {d + "/{b,Clip}.mp4", {}},
+      {d + "/*.mp4 ; touch pwned", {}},
+      {d + "/`touch pwned`*", {}},
+      {d + "/*;*", {}},
+      {d + "/~", {}},
+      {d + "/*t*.*", {"$(touch pwned).mp4", "note.txt", "trailer.mp4"}},
+      {d + "/", {}},
+      {d + "/missing/*", {}},
+      {d + "/s*/*", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(names(find_all(c.pattern)), c.names);
+  }
+  struct stat st;
+  EXPECT_NE(stat((temp / "pwned").c_str(), &st), 0);
+  EXPECT_NE(stat("pwned", &st), 0);
+}
+
+TEST_F(PosixFind, AllEntriesWithDotsAndDirectoryFlags) {
+  std::vector<Found> want = {{".", 1},           {"..", 1},       {"$(touch pwned).mp4", 0},
+                             {".hidden", 1},     {"a[1].mp4", 0}, {"b.mp4", 0},
+                             {"Clip.MP4", 0},    {"note.txt", 0}, {"sub", 1},
+                             {"trailer.mp4", 1}};
+  std::vector<Found> got = find_all(temp.path + "/*");
+  std::sort(want.begin(), want.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  std::sort(got.begin(), got.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(PosixFind, RelativePatternsUseTheWorkingDirectory) {
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(temp.path.c_str()), 0);
+  EXPECT_EQ(names(find_all("sub/..")), std::vector<std::string>{".."});
+  EXPECT_EQ(names(find_all("?.MP4")), std::vector<std::string>{"b.mp4"});
+  ASSERT_EQ(chdir(saved), 0);
+}
+
+}  // namespace
