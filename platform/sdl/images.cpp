@@ -2,12 +2,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include "platform/kit.h"
 #include "platform/sdl/sdl.h"
 
-bool sdl_premultiply_images = true;
+std::atomic<bool> sdl_premultiply_images{true};
 
 namespace {
 

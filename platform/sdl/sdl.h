@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/kit_internal.h"
@@ -50,7 +51,7 @@ void sdl_handles_end();
 void sdl_input_reset();
 uint8_t sdl_scan_code(SDL_Scancode scancode);  // DirectInput scan code, 0 none
 int sdl_max_texture_size();        // 0 before the renderer exists
-extern bool sdl_premultiply_images;
+extern std::atomic<bool> sdl_premultiply_images;  // read by loader threads
 extern bool sdl_premultiply_glyphs;
 
 // ---- fonts -----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,7 +30,7 @@ struct Settings {
 Settings settings;
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
-int max_texture = 0;
+std::atomic<int> max_texture{0};  // read by loader threads
 bool video_started = false;
 // The frame last seen, kept to restore the outer rectangle when it comes back.
 int border_left = 0, border_top = 0, border_right = 0, border_bottom = 0;
@@ -223,6 +224,7 @@ int kit_start() {
   sdl_blend_reset();
   sdl_back_buffer_make(settings.screen_w, settings.screen_h);
   sdl_input_reset();
+  SDL_StopTextInput();  // keys only: no input method in the way
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_TIF);
   TTF_Init();
   SDL_ShowCursor(settings.cursor ? SDL_ENABLE : SDL_DISABLE);
