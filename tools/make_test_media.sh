@@ -39,8 +39,11 @@ ff -f lavfi -i "$stone" -ac 2 -c:a libvorbis good.ogg
 ff -f lavfi -i "$stone" -ac 2 -c:a libopus good.opus
 ff -f lavfi -i "$stone" -ac 2 -c:a wmav2 good.wma
 # A steady tone at half of full scale for the volume law.
-ff -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=3" -af volume=0.5 -ac 2 \
+ff -f lavfi -i "aevalsrc=0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t):s=48000:d=3" \
    -c:a pcm_s16le level.wav
+
+# A picture, which kit_load_image must tell from a movie by its content.
+ff -f lavfi -i "testsrc=size=64x48" -frames:v 1 picture.png
 
 # Broken files.
 head -c 65536 /dev/urandom > random.mp4

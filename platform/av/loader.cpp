@@ -10,7 +10,7 @@ namespace {
 enum PendingWant { kWantPictureOrMovie, kWantSound };
 
 struct AvPending {
-  std::thread worker;
+  SDL_Thread* worker = nullptr;  // SDL's own thread: SDL frees its error text when it ends
   std::atomic<bool> done{false};
   PendingWant want = kWantPictureOrMovie;
   std::string path;
@@ -21,7 +21,8 @@ struct AvPending {
 }  // namespace
 
 // The load itself, on whichever thread: by content, a picture or else a movie.
-static void load(AvPending* p) {
+static int load(void* data) {
+  AvPending* p = static_cast<AvPending*>(data);
   const char* path = p->path.c_str();
   if (p->want == kWantSound) {
     p->sound = av_sound_open(path);
@@ -31,11 +32,17 @@ static void load(AvPending* p) {
     p->movie = av_movie_open(path);
   }
   p->done = true;
+  return 0;
+}
+
+static void join(AvPending* p) {
+  if (p->worker) SDL_WaitThread(p->worker, nullptr);
+  p->worker = nullptr;
 }
 
 // Window thread: the loaded object takes the handle, or the handle goes.
 static void settle(int handle, AvPending* p) {
-  if (p->worker.joinable()) p->worker.join();
+  join(p);
   if (p->surface) {
     SDL_Surface* s = p->surface;
     p->surface = nullptr;
@@ -61,7 +68,8 @@ static int start_load(const char* path, PendingWant want) {
   p->path = path;
   if (g_async) {
     int handle = kit_handle_add(kKindPending, p);
-    p->worker = std::thread(load, p);
+    p->worker = SDL_CreateThread(load, "load", p);
+    if (!p->worker) load(p);
     return handle;
   }
   load(p);
@@ -108,7 +116,7 @@ void av_release(KitKind kind, void* data) {
     av_sound_free(static_cast<AvSound*>(data));
   } else if (kind == kKindPending) {
     AvPending* p = static_cast<AvPending*>(data);
-    if (p->worker.joinable()) p->worker.join();
+    join(p);
     if (p->surface) SDL_FreeSurface(p->surface);
     av_movie_free(p->movie);
     av_sound_free(p->sound);

@@ -16,6 +16,7 @@ static std::thread* g_sink = nullptr;
 static std::atomic<bool> g_quit{false};
 static std::atomic<bool> g_held{false};
 static AvMixTap g_tap = nullptr;
+static bool g_audio_init = false;
 
 uint64_t av_now_stamp() { return SDL_GetPerformanceCounter(); }
 
@@ -121,10 +122,15 @@ static void close_output() {
   }
   if (g_device) SDL_CloseAudioDevice(g_device);
   g_device = 0;
+  if (g_audio_init) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_audio_init = false;
+  // SDL keeps its hint callbacks until SDL_Quit; nothing else runs by now.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-static void open_output() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+static int open_device(void*) {
+  g_audio_init = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (g_audio_init) {
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
     want.freq = kMixRate;
@@ -134,11 +140,15 @@ static void open_output() {
     want.callback = device_callback;
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
-  if (g_device) {
-    SDL_PauseAudioDevice(g_device, 0);
-  } else {
-    g_sink = new std::thread(sink_loop);
-  }
+  if (g_device) SDL_PauseAudioDevice(g_device, 0);
+  return 0;
+}
+
+static void open_output() {
+  // On a thread of SDL's own, which frees SDL's per-thread error text when it ends.
+  SDL_Thread* t = SDL_CreateThread(open_device, "audio-open", nullptr);
+  if (t) SDL_WaitThread(t, nullptr);
+  if (!g_device) g_sink = new std::thread(sink_loop);
   atexit(close_output);
 }
 

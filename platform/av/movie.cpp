@@ -1,5 +1,6 @@
 // A movie: opening, its clock, seeking and taking the frame that is due.
 #include <cmath>
+#include <cstring>
 
 #include "platform/av/av.h"
 
@@ -30,6 +31,7 @@ static bool probe_movie(AvMovie* m) {
   for (unsigned i = 0; i < fmt->nb_streams; i++) {
     if (int(i) != m->video_index && int(i) != m->audio_index) fmt->streams[i]->discard = AVDISCARD_ALL;
   }
+  m->is_ogg = strcmp(fmt->iformat->name, "ogg") == 0;
   m->origin = av_input_origin(&m->input);
   m->audio.origin = m->origin;
   m->audio.voice = &m->voice;
@@ -117,6 +119,13 @@ void av_movie_free(AvMovie* m) {
 // Moves the demuxer to a key frame at or before t (media seconds).
 static void seek_input(AvMovie* m, double t) {
   AVFormatContext* fmt = m->input.fmt;
+  m->skip_audio_page = -1;
+  if (m->is_ogg && t > 0) {
+    // After a seek the Ogg demuxer stamps the first audio page with the time sought
+    // to, not its own; that page is dropped, so land a second earlier.
+    t = t > 1.0 ? t - 1.0 : 0;
+    m->skip_audio_page = t > 0 ? -2 : -1;
+  }
   int64_t ts = int64_t((t + m->origin) * AV_TIME_BASE);
   if (t <= 0 || avformat_seek_file(fmt, -1, INT64_MIN, ts, ts, 0) < 0) {
     if (avformat_seek_file(fmt, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) < 0)

@@ -34,6 +34,12 @@ static void demux_loop(AvMovie* m) {
     if (p->stream_index == m->video_index) {
       av_queue_put(&m->video_packets, p);
     } else if (p->stream_index == m->audio_index && m->audio_on) {
+      if (m->skip_audio_page == -2) m->skip_audio_page = p->pos;
+      if (m->skip_audio_page >= 0 && p->pos == m->skip_audio_page) {
+        av_packet_free(&p);
+        continue;
+      }
+      m->skip_audio_page = -1;
       av_queue_put(&m->audio_packets, p);
     } else {
       av_packet_free(&p);

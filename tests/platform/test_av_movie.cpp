@@ -1,0 +1,254 @@
+// Movies through the real kit: loading, counts, playing out, exact seeks, pause, speed.
+#include <cmath>
+#include <filesystem>
+
+#include "test_av_media.h"
+
+namespace {
+
+struct MovieCase {
+  const char* file;
+  int frames;    // as decoded by the ffmpeg CLI
+  int first_ms;  // time of the first frame
+};
+
+class AvMovieTest : public ::testing::TestWithParam<MovieCase> {
+ protected:
+  void SetUp() override {
+    kit_started = av_start_kit();
+    path = av_media(GetParam().file);
+    handle = av_load_movie_async(path);
+    ASSERT_NE(handle, -1);
+    ASSERT_EQ(av_wait_loaded(handle), 0);
+  }
+  void TearDown() override {
+    if (handle != -1) {
+      EXPECT_EQ(kit_release(handle), 0);
+    }
+  }
+  bool kit_started = false;
+  std::string path;
+  int handle = -1;
+};
+
+TEST_P(AvMovieTest, ReadyWithSizeFrameCountAndFrameDuration) {
+  if (kit_started) {
+    int w = 0, h = 0;
+    ASSERT_EQ(kit_image_size(handle, &w, &h), 0);
+    EXPECT_EQ(w, 160);
+    EXPECT_EQ(h, 120);
+  }
+  EXPECT_NEAR(kit_movie_frames(handle), GetParam().frames, 1);
+  EXPECT_EQ(kit_movie_frame_us(handle), 40000);
+  EXPECT_EQ(kit_movie_state(handle), 0) << "a movie does not play before it is told to";
+  EXPECT_EQ(kit_movie_tell(handle), 0);
+}
+
+TEST_P(AvMovieTest, PlaysToTheEndAndStops) {
+  kit_movie_volume(0, handle);
+  kit_movie_play(handle, 1, 0);
+  EXPECT_EQ(kit_movie_state(handle), 1);
+  int end = av_now() + 8000;
+  while (kit_movie_state(handle) > 0 && av_now() < end) kit_wait_ms(10);
+  EXPECT_EQ(kit_movie_state(handle), 0);
+  EXPECT_NEAR(kit_movie_tell(handle), 2000, 120);
+  // Stays at the end.
+  kit_wait_ms(100);
+  EXPECT_EQ(kit_movie_state(handle), 0);
+}
+
+TEST_P(AvMovieTest, SeekToFrameShowsExactlyThatFrame) {
+  uint8_t luma[160 * 120];
+  for (int n : {37, 0, 18, GetParam().frames - 1}) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(kit_movie_seek_frame(handle, n), 0);
+    int w = 0, h = 0;
+    ASSERT_TRUE(av_test_movie_luma(handle, luma, sizeof luma, &w, &h));
+    ASSERT_EQ(w * h, 160 * 120);
+    double t;
+    uint64_t stamp;
+    ASSERT_TRUE(av_test_movie_shown(handle, &t, &stamp));
+    EXPECT_NEAR(t * 1000, GetParam().first_ms + n * 40, 1);
+    EXPECT_NEAR(kit_movie_tell(handle), t * 1000, 1) << "the position is that frame's time";
+    std::vector<uint8_t> want = av_cli_frame(path, t, sizeof luma);
+    ASSERT_EQ(want.size(), sizeof luma);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), luma)) << "not the frame the CLI decodes";
+    EXPECT_EQ(kit_movie_state(handle), 0) << "a seek keeps the movie paused";
+  }
+}
+
+TEST_P(AvMovieTest, PauseHoldsThePosition) {
+  kit_movie_volume(0, handle);
+  kit_movie_play(handle, 1, 0);
+  kit_wait_ms(500);
+  kit_movie_pause(handle, 0);
+  EXPECT_EQ(kit_movie_state(handle), 0);
+  int held = kit_movie_tell(handle);
+  EXPECT_GT(held, 200);
+  EXPECT_LT(held, 900);
+  kit_wait_ms(300);
+  EXPECT_EQ(kit_movie_tell(handle), held);
+  kit_movie_play(handle, 1, 0);
+  kit_wait_ms(300);
+  EXPECT_GT(kit_movie_tell(handle), held + 100);
+  EXPECT_EQ(kit_movie_state(handle), 1);
+}
+
+TEST_P(AvMovieTest, SeekWhilePlayingGoesOnFromThere) {
+  kit_movie_volume(0, handle);
+  kit_movie_play(handle, 1, 0);
+  kit_wait_ms(100);
+  ASSERT_EQ(kit_movie_seek_ms(handle, 1500), 0);
+  EXPECT_NEAR(kit_movie_tell(handle), 1500, 25);
+  EXPECT_EQ(kit_movie_state(handle), 1);
+  int end = av_now() + 5000;
+  while (kit_movie_state(handle) > 0 && av_now() < end) kit_wait_ms(10);
+  EXPECT_EQ(kit_movie_state(handle), 0);
+  EXPECT_NEAR(kit_movie_tell(handle), 2000, 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AvMovieTest,
+                         ::testing::Values(MovieCase{"good.ogv", 50, 0}, MovieCase{"good.mp4", 50, 0},
+                                           MovieCase{"good.wmv", 50, 46}, MovieCase{"good.avi", 50, 0}),
+                         [](const auto& info) {
+                           std::string n = info.param.file;
+                           return n.substr(n.find('.') + 1);
+                         });
+
+TEST(AvMovie, SeekByTimeShowsTheFrameOfThatTime) {
+  std::string path = av_media("good.mp4");
+  int h = kit_load_image(path.c_str(), 0);
+  ASSERT_NE(h, -1);
+  ASSERT_EQ(kit_movie_seek_ms(h, 1000), 0);
+  EXPECT_EQ(kit_movie_tell(h), 1000);
+  uint8_t luma[160 * 120];
+  int w, hh;
+  ASSERT_TRUE(av_test_movie_luma(h, luma, sizeof luma, &w, &hh));
+  std::vector<uint8_t> want = av_cli_frame(path, 1.0, sizeof luma);
+  ASSERT_EQ(want.size(), sizeof luma);
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), luma));
+  // Past the end is refused and the position stays.
+  EXPECT_EQ(kit_movie_seek_ms(h, 60000), -1);
+  EXPECT_EQ(kit_movie_seek_frame(h, 500), -1);
+  EXPECT_EQ(kit_movie_tell(h), 1000);
+  EXPECT_EQ(kit_release(h), 0);
+}
+
+TEST(AvMovie, WithoutSoundRunsOnTheSystemClock) {
+  int h = av_load_movie_async(av_media("silent.mp4"));
+  ASSERT_EQ(av_wait_loaded(h), 0);
+  EXPECT_EQ(kit_movie_frames(h), 60);
+  EXPECT_EQ(kit_movie_frame_us(h), 33333);
+  kit_movie_play(h, 1, 0);
+  int start = av_now();
+  kit_wait_ms(500);
+  EXPECT_NEAR(kit_movie_tell(h), av_now() - start, 60);
+  int end = av_now() + 5000;
+  while (kit_movie_state(h) > 0 && av_now() < end) kit_wait_ms(10);
+  EXPECT_EQ(kit_movie_state(h), 0);
+  EXPECT_NEAR(kit_movie_tell(h), 2000, 100);
+  EXPECT_EQ(kit_release(h), 0);
+}
+
+TEST(AvMovie, SpeedTwoPlaysFourSecondsInAboutTwo) {
+  int h = av_load_movie_async(av_media("long.mp4"));
+  ASSERT_EQ(av_wait_loaded(h), 0);
+  kit_movie_volume(0, h);
+  ASSERT_EQ(kit_movie_speed(h, 2.0), 0);
+  int start = av_now();
+  kit_movie_play(h, 1, 0);
+  int end = start + 8000;
+  while (kit_movie_state(h) > 0 && av_now() < end) kit_wait_ms(5);
+  int took = av_now() - start;
+  EXPECT_EQ(kit_movie_state(h), 0);
+  EXPECT_NEAR(kit_movie_tell(h), 4000, 120);
+  EXPECT_NEAR(took, 2000, 400);
+  EXPECT_EQ(kit_release(h), 0);
+}
+
+// The calls the engine makes right after starting a load wait for it.
+TEST(AvMovie, CallsOnALoadingHandleWaitForTheLoad) {
+  int h = av_load_movie_async(av_media("good.mp4"));
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(kit_movie_frames(h), 50);
+  EXPECT_EQ(kit_async_state(h), 0);
+  EXPECT_EQ(kit_release(h), 0);
+}
+
+TEST(AvMovie, ReleaseWhileLoadingAndTwiceNeverFails) {
+  int a = av_load_movie_async(av_media("good.ogv"));
+  int b = av_load_movie_async(av_media("good.avi"));
+  EXPECT_EQ(kit_release(a), 0);
+  kit_movie_play(b, 1, 0);
+  EXPECT_EQ(kit_release(b), 0);
+  EXPECT_EQ(kit_release(b), 0);
+  EXPECT_EQ(kit_async_state(b), -1);
+  EXPECT_EQ(kit_movie_state(b), -1);
+}
+
+struct BrokenCase {
+  const char* name;
+  const char* file;  // in the media folder, or as it stands when it holds no '.'
+};
+
+class AvBrokenMovieTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(AvBrokenMovieTest, FailsAndLeavesNoHandle) {
+  std::string f = GetParam().file;
+  std::string path = f.find("missing") == 0 ? f : av_media(GetParam().file);
+  int h = av_load_movie_async(path);
+  ASSERT_NE(h, -1) << "a background load answers with a handle at once";
+  EXPECT_EQ(av_wait_loaded(h), -1);
+  EXPECT_EQ(kit_async_state(h), -1) << "the failed handle is gone";
+  EXPECT_EQ(kit_movie_state(h), -1);
+  EXPECT_EQ(kit_release(h), 0);
+  EXPECT_EQ(kit_load_image(path.c_str(), 0), -1) << "loading now fails at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AvBrokenMovieTest,
+                         ::testing::Values(BrokenCase{"random", "random.mp4"},
+                                           BrokenCase{"empty", "empty.mp4"},
+                                           BrokenCase{"truncated", "truncated.mp4"},
+                                           BrokenCase{"missing", "missing/none.mp4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A name is a local file name and nothing else: a URL or a protocol name opens the
+// file of that name, or fails like any missing file.
+TEST(AvMovie, NamesAreNeverUrls) {
+  namespace fs = std::filesystem;
+  fs::path good = fs::absolute(av_media("good.mp4"));
+  char tmpl[] = "/tmp/tasvile-names-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  fs::path here = fs::current_path();
+  fs::current_path(tmpl);
+  for (const char* name : {"http://x/a.mp4", "concat:a.mp4|b.mp4", "file:a.mp4"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(kit_load_image(name, 0), -1);
+  }
+  fs::create_directories("http:/x");
+  fs::copy_file(good, "http:/x/a.mp4");
+  fs::copy_file(good, "concat:a.mp4|b.mp4");
+  for (const char* name : {"http://x/a.mp4", "concat:a.mp4|b.mp4"}) {
+    SCOPED_TRACE(name);
+    int h = kit_load_image(name, 0);
+    EXPECT_NE(h, -1);
+    EXPECT_EQ(kit_movie_frames(h), 50);
+    kit_release(h);
+  }
+  fs::current_path(here);
+  fs::remove_all(tmpl);
+}
+
+TEST(AvMovie, APictureLoadsAsAnImage) {
+  if (!av_start_kit()) GTEST_SKIP() << "no renderer";
+  int h = av_load_movie_async(av_media("picture.png"));
+  ASSERT_EQ(av_wait_loaded(h), 0);
+  int w = 0, hh = 0;
+  EXPECT_EQ(kit_image_size(h, &w, &hh), 0);
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(hh, 48);
+  EXPECT_EQ(kit_movie_state(h), -1) << "a picture is no movie";
+  EXPECT_EQ(kit_release(h), 0);
+}
+
+}  // namespace

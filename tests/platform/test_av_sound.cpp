@@ -1,0 +1,110 @@
+// Sounds through the real kit: length, play, stop keeping the position, seek, end.
+#include "test_av_media.h"
+
+namespace {
+
+class AvSoundTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    handle = av_load_sound_async(av_media(GetParam()));
+    ASSERT_NE(handle, -1);
+    ASSERT_EQ(av_wait_loaded(handle), 0);
+    kit_sound_volume(0, handle);
+  }
+  void TearDown() override {
+    if (handle != -1) {
+      EXPECT_EQ(kit_release(handle), 0);
+    }
+  }
+  int handle = -1;
+};
+
+TEST_P(AvSoundTest, LengthWithinFiftyMilliseconds) {
+  EXPECT_NEAR(kit_sound_length(handle), 3000, 50);
+  EXPECT_EQ(kit_sound_playing(handle), 0);
+  EXPECT_EQ(kit_sound_tell(handle), 0);
+}
+
+TEST_P(AvSoundTest, StopKeepsThePositionAndPlayGoesOnFromIt) {
+  ASSERT_EQ(kit_sound_play(handle, 1, 1), 0);
+  EXPECT_EQ(kit_sound_playing(handle), 1);
+  kit_wait_ms(400);
+  ASSERT_EQ(kit_sound_stop(handle), 0);
+  EXPECT_EQ(kit_sound_playing(handle), 0);
+  int held = kit_sound_tell(handle);
+  EXPECT_GT(held, 200);
+  EXPECT_LT(held, 700);
+  kit_wait_ms(200);
+  EXPECT_EQ(kit_sound_tell(handle), held);
+  kit_sound_play(handle, 1, 0);
+  kit_wait_ms(200);
+  EXPECT_GT(kit_sound_tell(handle), held + 100);
+  EXPECT_LT(kit_sound_tell(handle), held + 500);
+  // From the start again.
+  kit_sound_play(handle, 1, 1);
+  EXPECT_LT(kit_sound_tell(handle), 100);
+}
+
+TEST_P(AvSoundTest, SeekThenPlayToTheEnd) {
+  ASSERT_EQ(kit_sound_seek(2000, handle), 0);
+  EXPECT_EQ(kit_sound_tell(handle), 2000);
+  EXPECT_EQ(kit_sound_playing(handle), 0) << "a seek does not start a stopped sound";
+  kit_sound_play(handle, 1, 0);
+  kit_wait_ms(200);
+  int t = kit_sound_tell(handle);
+  EXPECT_GT(t, 2100);
+  EXPECT_LT(t, 2500);
+  int end = av_now() + 3000;
+  while (kit_sound_playing(handle) == 1 && av_now() < end) kit_wait_ms(10);
+  EXPECT_EQ(kit_sound_playing(handle), 0);
+  EXPECT_NEAR(kit_sound_tell(handle), kit_sound_length(handle), 60);
+  // A played-out sound plays again from the start.
+  kit_sound_play(handle, 1, 1);
+  kit_wait_ms(100);
+  EXPECT_EQ(kit_sound_playing(handle), 1);
+  EXPECT_LT(kit_sound_tell(handle), 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AvSoundTest,
+                         ::testing::Values("good.wav", "good.mp3", "good.ogg", "good.opus", "good.wma"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           return n.substr(n.find('.') + 1);
+                         });
+
+TEST(AvSound, BrokenFilesFailAndLeaveNoHandle) {
+  for (std::string path : {av_media("random.mp3"), av_media("empty.mp4"), av_media("truncated.mp4"),
+                           std::string("missing/none.wav")}) {
+    SCOPED_TRACE(path);
+    int h = av_load_sound_async(path);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(av_wait_loaded(h), -1);
+    EXPECT_EQ(kit_sound_playing(h), -1);
+    EXPECT_EQ(kit_release(h), 0);
+    EXPECT_EQ(kit_sound_load(path.c_str(), 3, -1), -1);
+  }
+}
+
+TEST(AvSound, SeveralPlayAtOnceWithAMovie) {
+  int a = kit_sound_load(av_media("good.wav").c_str(), 3, -1);
+  int b = kit_sound_load(av_media("good.ogg").c_str(), 3, -1);
+  int m = kit_load_image(av_media("good.mp4").c_str(), 0);
+  ASSERT_NE(a, -1);
+  ASSERT_NE(b, -1);
+  ASSERT_NE(m, -1);
+  kit_sound_play(a, 1, 1);
+  kit_sound_play(b, 1, 1);
+  kit_movie_play(m, 1, 0);
+  kit_wait_ms(400);
+  for (int h : {a, b}) {
+    EXPECT_EQ(kit_sound_playing(h), 1);
+    EXPECT_GT(kit_sound_tell(h), 200);
+  }
+  EXPECT_GT(kit_movie_tell(m), 200);
+  kit_release(a);
+  EXPECT_EQ(kit_sound_playing(b), 1);
+  kit_release(m);
+  kit_release(b);
+}
+
+}  // namespace
