@@ -7,6 +7,7 @@ start_x
 start_player
 win=$(wait_window)
 [ -d "$settings" ] || fail "settings folder not made"
+sleep 0.5  # let the window settle at its first size before the user drags it
 xdotool windowsize "$win" 900 600
 sleep 1.0
 python3 "$here/x11_close.py" "$win"
@@ -36,8 +37,10 @@ after=$(cd "$settings" && md5sum * | sort)
 # Ctrl+Q ends the first copy without writing.
 rm -f "$settings/yx_save.dat" "$settings/zt_save.dat"
 first=${pids[1]}
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-xdotool key --window "$win" ctrl+q
+xdotool windowfocus --sync "$win"
+xdotool keydown ctrl+q
+sleep 0.2
+xdotool keyup ctrl+q
 wait_exit "$first" 10 || fail "Ctrl+Q did not end the player"
 [ ! -e "$settings/yx_save.dat" ] || fail "Ctrl+Q wrote the window record"
 [ ! -e "$settings/zt_save.dat" ] || fail "Ctrl+Q wrote the state file"

@@ -40,11 +40,15 @@ start_player() {
   pids+=("$player_pid")
 }
 
-# wait_window: the window id of "Tasvile v205" once it shows.
+# wait_window: the window id of "Tasvile v205" once it shows. Found by its class: this
+# xdotool cannot read a title stored as UTF-8, so the title is checked with xprop.
 wait_window() {
   for _ in $(seq 100); do
-    id=$(xdotool search --name '^Tasvile v205$' 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    id=$(xdotool search --classname '^Tasvile$' 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "Tasvile v205"$'; then
+      echo "$id"
+      return 0
+    fi
     sleep 0.1
   done
   echo "the window did not show" >&2
