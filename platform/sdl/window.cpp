@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <clocale>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,28 @@ SDL_Renderer* make_renderer(SDL_Window* w) {
   return nullptr;
 }
 
+// Under a UTF-8 locale X11 would label the window name with the locale's encoding,
+// which tools that read the plain name cannot decode; an ASCII title is stored as
+// plain text instead.
+class PlainTitleLocale {
+ public:
+  PlainTitleLocale() {
+    for (char c : settings.title) {
+      if (static_cast<unsigned char>(c) >= 0x80) return;
+    }
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    if (!current) return;
+    saved_ = current;
+    setlocale(LC_CTYPE, "C");
+  }
+  ~PlainTitleLocale() {
+    if (!saved_.empty()) setlocale(LC_CTYPE, saved_.c_str());
+  }
+
+ private:
+  std::string saved_;
+};
+
 void apply_fullscreen() {
   if (!window) return;
   if (settings.windowed) {
@@ -115,7 +138,9 @@ void kit_run_in_background(int on) {
 
 void kit_window_title(const char* title) {
   settings.title = title ? title : "";
-  if (window) SDL_SetWindowTitle(window, settings.title.c_str());
+  if (!window) return;
+  PlainTitleLocale plain;
+  SDL_SetWindowTitle(window, settings.title.c_str());
 }
 
 // The class becomes the X11 and Wayland window class.
@@ -207,7 +232,10 @@ int kit_start() {
   }
   int x = settings.placed ? settings.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   int y = settings.placed ? settings.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-  window = SDL_CreateWindow(settings.title.c_str(), x, y, w, h, flags);
+  {
+    PlainTitleLocale plain;
+    window = SDL_CreateWindow(settings.title.c_str(), x, y, w, h, flags);
+  }
   renderer = window ? make_renderer(window) : nullptr;
   if (!renderer) {
     if (window) SDL_DestroyWindow(window);
