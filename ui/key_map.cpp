@@ -3,7 +3,7 @@
 #include "playback/engine.h"
 
 int key_delay_ms = 0;
-int pending_command = 0;
+int pending_command = -1;  // -1: none
 int rotation = 0;
 int mirror = 0;
 int debug_overlay_on = 0;

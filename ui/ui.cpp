@@ -2,6 +2,8 @@
 
 #include "app/main_loop.h"
 #include "display/fade.h"
+#include "display/placement.h"
+#include "playback/engine.h"
 #include "ui/key_map.h"
 
 int left_held = 0;
@@ -28,12 +30,23 @@ void init_interface_sheet() {}
 void init_buttons() {}
 
 int ui_update() {
-  left_held = mouse_left;
+  if (mouse_left == 1) {
+    left_held = 1;
+    hold_ms += frame_ms;
+  } else {
+    left_held = 0;
+    hold_ms = 0;
+  }
+  button_command = 0;
   fade_overlay(-1, 0, 0);
-  // No menu yet: the pending command goes straight to the main loop.
-  int command = pending_command;
-  pending_command = 0;
-  return command;
+  draw_corner_movie();
+  if (pending_command >= 0) {
+    button_command = pending_command;
+    command_cooldown = 0;
+    pending_command = -1;
+  }
+  // No dispatcher yet: the command goes back to the main loop as it came.
+  return button_command;
 }
 
 int frame_images[2] = {-1, -1};

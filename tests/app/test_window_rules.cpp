@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, WheelTest,
                          ::testing::Values(WheelCase{0, 1, 55}, WheelCase{0, -1, 56},
                                            WheelCase{1, 1, 45}, WheelCase{3, -1, 46},
                                            WheelCase{2, 1, 12}, WheelCase{2, -2, 13},
-                                           WheelCase{4, 1, 0}));
+                                           WheelCase{4, 1, -1}));
 
 TEST_F(AppTest, WheelOnMenuPagesIsLockedFor200Ms) {
   frames(2);
@@ -158,5 +158,5 @@ TEST_F(AppTest, PressesOnMenuPagesNeverPause) {
   menu_page = 2;
   fake.mouse_buttons = 1;
   frame();
-  EXPECT_EQ(pending_command, 0);
+  EXPECT_EQ(pending_command, -1);
 }
