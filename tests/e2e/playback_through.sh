@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Unattended play on generated media: an in-order folder of a red clip, a tone and a blue
+# clip, and a folder of two pictures. The state file's resume path must move through the
+# clips in order, and the window must show red, then the pictures (during the tone), then blue.
+# Each item lasts 8 s, so that a slow machine still samples every one.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+clips="$work/media/clips"
+pictures="$work/media/pictures"
+mkdir -p "$clips" "$pictures" "$settings"
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+tone="sine=frequency=440:sample_rate=44100:duration=8"
+ff -f lavfi -i "color=c=red:size=320x240:rate=25:duration=8" -f lavfi -i "$tone" \
+   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$clips/a_red.mp4"
+ff -f lavfi -i "$tone" -ac 2 -c:a pcm_s16le "$clips/b_tone.wav"
+ff -f lavfi -i "color=c=blue:size=320x240:rate=25:duration=8" -f lavfi -i "$tone" \
+   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$clips/c_blue.mp4"
+ff -f lavfi -i "color=c=0x00ff00:size=320x240" -frames:v 1 "$pictures/green.png"
+ff -f lavfi -i "color=c=0xffff00:size=320x240" -frames:v 1 "$pictures/yellow.png"
+
+# Folder 0 the clips, folder 1 the pictures, both on and in order; no resume point;
+# a picture shows 900 ms.
+{ printf '%s\r\n%s\r\n' "$clips" "$pictures"; for _ in $(seq 23); do printf '\r\n'; done; } \
+  > "$settings/zt_folderlist.txt"
+python3 - "$settings/zt_save.dat" <<'PY'
+import struct, sys
+b = bytearray(9104)
+def put(offset, value): struct.pack_into('<i', b, offset, value)
+put(6864, 1); put(6864 + 4, 1)          # folder modes
+put(7072, 0)                             # resume on start off
+for offset, value in [(7636, 50), (7644, 100), (7652, 60), (7656, 55), (7660, 255),
+                      (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
+    put(offset, value)
+open(sys.argv[1], 'wb').write(b)
+PY
+
+start_player
+# A busy machine can take a while to bring the window up.
+win=""
+deadline=$((SECONDS + 90))
+while [ $SECONDS -lt $deadline ]; do
+  win=$(xdotool search --class '^Tasvile$' 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || { cat "$work/player.log" >&2; fail "the window did not show"; }
+
+# colour: the dominant colour at the window's centre (red, green, yellow, blue or other).
+colour() {
+  import -window "$win" -gravity center -crop 2x2+0+0 +repage -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null |
+    awk '{ r=$1; g=$2; b=$3;
+           if (r>150 && g<90 && b<90) print "red";
+           else if (r>150 && g>150 && b<90) print "yellow";
+           else if (g>150 && r<90 && b<90) print "green";
+           else if (b>150 && r<90 && g<90) print "blue";
+           else print "other" }'
+}
+resume_path() {
+  dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
+}
+
+log="$work/seen.txt"
+: > "$log"
+end=$((SECONDS + 45))
+while [ $SECONDS -lt $end ]; do
+  echo "$(resume_path)|$(colour)" >> "$log"
+  sleep 0.2
+done
+kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+
+# Each sequence with repeats collapsed.
+paths=$(awk -F'|' '{print $1}' "$log" | grep . | uniq | xargs -n1 basename | tr '\n' ' ')
+colours=$(awk -F'|' '{print $2}' "$log" | grep -v other | grep . | uniq | tr '\n' ' ')
+echo "resume paths: $paths"
+echo "colours: $colours"
+case "$paths" in
+  "a_red.mp4 b_tone.wav c_blue.mp4 a_red.mp4"*) ;;
+  *) fail "the resume path did not move through the clips in order: $paths" ;;
+esac
+echo "$colours" | grep -Eq 'red (green|yellow)( green| yellow)* blue' ||
+  fail "the window did not show red, a picture, then blue: $colours"
+echo "$colours" | grep -q green && echo "$colours" | grep -q yellow ||
+  fail "not both pictures were shown: $colours"
+echo "playback_through: ok"
