@@ -1,13 +1,18 @@
-#include <string>
+#include <cstring>
 
 #include "app/startup.h"
 
-// The arguments joined by single spaces are the one command line.
+// The arguments joined by single spaces are the one command line. Anything longer than
+// the buffer is far past what a path slot holds, and the start-up refuses it anyway.
 int main(int argc, char** argv) {
-  std::string command;
-  for (int i = 1; i < argc; i++) {
-    if (i > 1) command += ' ';
-    command += argv[i];
+  static char command[4096];
+  size_t used = 0;
+  for (int i = 1; i < argc && used < sizeof command - 1; i++) {
+    if (i > 1) command[used++] = ' ';
+    size_t n = strnlen(argv[i], sizeof command - 1 - used);
+    memcpy(command + used, argv[i], n);
+    used += n;
   }
-  return run_program(command.c_str());
+  command[used] = 0;
+  return run_program(command);
 }
