@@ -193,6 +193,26 @@ TEST_F(SdlKit, BlackIsTransparentWithoutAlphaChannel) {
   EXPECT_EQ(kit_image_decode((temp / "not.png").c_str()), nullptr);
 }
 
+// A background load reserves its handle first; the upload fills that same handle.
+TEST_F(SdlKit, UploadFillsAReservedHandle) {
+  const uint32_t grey = 0xFF808080;
+  int reserved = kit_handle_add(kKindPending, nullptr);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, grey);
+  EXPECT_EQ(kit_image_upload(s, reserved), reserved);
+  ASSERT_NE(kit_handle_find(reserved), nullptr);
+  EXPECT_EQ(kit_handle_find(reserved)->kind, kKindImage);
+  int w = 0, h = 0;
+  EXPECT_EQ(kit_image_size(reserved, &w, &h), 0);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  kit_draw(0, 0, reserved, 0);
+  EXPECT_EQ(pixel(kBackBuffer, 1, 1), grey);
+  EXPECT_EQ(kit_image_upload(nullptr, -1), -1);
+  EXPECT_EQ(kit_release(reserved), 0);
+  EXPECT_EQ(kit_handle_find(reserved), nullptr);
+}
+
 TEST_F(SdlKit, PicturesLargerThanATextureAreScaledDown) {
   int limit = sdl_max_texture_size();
   ASSERT_GT(limit, 0);
