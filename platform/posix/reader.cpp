@@ -240,9 +240,14 @@ int kit_file_seek(int reader, long offset, int origin) {
   } else if (origin == SEEK_CUR) {
     target = r->pos + offset;
   } else if (origin == SEEK_END) {
-    while (next(r) >= 0) {
+    if (r->source == Source::kBytes) {
+      if (fseek(r->file, 0, SEEK_END) != 0) return -1;
+      target = ftell(r->file) - r->text_start + offset;
+    } else {
+      while (next(r) >= 0) {
+      }
+      target = r->pos + offset;
     }
-    target = r->pos + offset;
   } else {
     return -1;
   }

@@ -68,7 +68,7 @@ TEST_F(SdlKit, OffScreensStartTransparentAndKeepAlpha) {
   EXPECT_EQ(pixel(screen, 3, 3), 0u);
   kit_set_target(screen);
   kit_blend(kBlendPremultiplied, 128);
-  kit_draw_box(0, 0, 4, 8, kit_colour(255, 255, 255), 1, 1);
+  kit_draw_box(0, 0, 4, 4, kit_colour(255, 255, 255), 1, 1);
   kit_blend(kBlendPremultiplied, 255);
   uint32_t p = pixel(screen, 1, 1);
   EXPECT_TRUE(near(alpha(p), 128) && near(red(p), 128)) << std::hex << p;
@@ -79,6 +79,7 @@ TEST_F(SdlKit, OffScreensStartTransparentAndKeepAlpha) {
   p = pixel(kBackBuffer, 1, 1);  // half-covering white over blue
   EXPECT_TRUE(near(red(p), 128) && near(green(p), 128) && blue(p) == 255) << std::hex << p;
   EXPECT_EQ(pixel(kBackBuffer, 6, 1) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(pixel(kBackBuffer, 1, 6) & 0xFFFFFF, 0x0000FFu);  // not turned upside down
   kit_set_target(screen);
   kit_clear_target();
   EXPECT_EQ(pixel(screen, 1, 1), 0u);
