@@ -1,0 +1,203 @@
+// The playback engine on the real kit: CPU time of playback_update per frame while a
+// 1080p movie plays with a slideshow image loaded behind it, and the longest frame
+// during 60 s of unattended play (image loads and item changes included).
+// Media come from bench/bench_engine.sh, which also runs this under Xvfb:
+//   bash bench/bench_engine.sh [build dir]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/layout.h"
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "app/window.h"
+#include "library/folders.h"
+#include "library/scan.h"
+#include "library/startup.h"
+#include "platform/kit.h"
+#include "playback/engine.h"
+#include "playback/slideshow.h"
+#include "ui/ui.h"
+
+namespace {
+
+double thread_cpu_ms() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
+double process_cpu_ms() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
+double wall_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool start_player() {
+  static bool started = false;
+  static bool ok = false;
+  if (started) return ok;
+  started = true;
+  std::string home = "/tmp/tasvile-bench-engine-" + std::to_string(getpid());
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  snprintf(settings_folder, sizeof settings_folder, "%s", home.c_str());
+  if (init_window_and_kit() != 0) return false;
+  layout_cap_width = client_width;
+  layout_cap_height = client_height;
+  init_ui_and_library();
+  compute_layout(window_width, window_height);
+  ok = true;
+  return ok;
+}
+
+// Folder 0 the movies (in order), folder 1 the pictures; everything else off.
+bool use_folders(const char* movies, const char* pictures) {
+  const char* root = getenv("TASVILE_BENCH_MEDIA");
+  if (!root) return false;
+  for (int f = 0; f < kFolderCount; f++) {
+    folder_path[f][0] = 0;
+    folder_mode[f] = 0;
+    folder_position[f] = 0;
+    folder_resume_seconds[f] = 0;
+    folder_interval[f] = 0;
+  }
+  snprintf(folder_path[0], kPathSlot, "%s/%s", root, movies);
+  snprintf(folder_path[1], kPathSlot, "%s/%s", root, pictures);
+  folder_mode[0] = 1;
+  folder_mode[1] = 1;
+  rescan_library();
+  recount_library();
+  return media_count[0] > 0 && image_count[1] > 0;
+}
+
+// One frame as the main loop runs it (keys, engine, interface, present, pacing to
+// 60 per second), with the engine's share timed on its own.
+struct FrameStats {
+  std::vector<double> engine_cpu, engine_wall, period;
+  double last_end = 0;
+  // The slowest engine call: the media and image states before and after it.
+  double slowest = 0;
+  int slowest_states[4] = {};
+};
+
+void engine_frame(FrameStats& s) {
+  char keys[256];
+  kit_key_state(keys);  // also lets the kit upload movie frames and mix sound
+  int media_before = media_state, image_before = image_state;
+  double c0 = thread_cpu_ms(), w0 = wall_ms();
+  playback_update(1.0, 0.0);
+  s.engine_cpu.push_back(thread_cpu_ms() - c0);
+  s.engine_wall.push_back(wall_ms() - w0);
+  if (s.engine_wall.back() > s.slowest) {
+    s.slowest = s.engine_wall.back();
+    int states[4] = {media_before, media_state, image_before, image_state};
+    std::copy(states, states + 4, s.slowest_states);
+  }
+  ui_update();
+  kit_present();
+  double target = s.last_end + 1000.0 / 60;
+  double now = wall_ms();
+  if (s.last_end > 0 && now < target) kit_wait_ms(static_cast<int>(target - now));
+  now = wall_ms();
+  if (s.last_end > 0) s.period.push_back(now - s.last_end);
+  s.last_end = now;
+  kit_clear_target();
+}
+
+double max_of(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+double mean_of(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? 0 : sum / v.size();
+}
+double p99_of(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() * 99 / 100];
+}
+
+void BM_EngineWhile1080pPlays(benchmark::State& state) {
+  if (!start_player()) {
+    state.SkipWithError("the kit did not start (no display?)");
+    return;
+  }
+  if (!use_folders("long1080", "pictures")) {
+    state.SkipWithError("no media: run bench/bench_engine.sh");
+    return;
+  }
+  image_time = 1060;  // the loaded picture waits behind the movie all the time
+  FrameStats warm;
+  double deadline = wall_ms() + 20000;
+  while ((media_state != kMediaMoviePlaying || image_state != kImageShowing) && wall_ms() < deadline) {
+    engine_frame(warm);
+  }
+  if (media_state != kMediaMoviePlaying || image_state != kImageShowing) {
+    state.SkipWithError("the movie or the picture did not come up");
+    return;
+  }
+  FrameStats s;
+  double process_start = process_cpu_ms();
+  for (auto _ : state) engine_frame(s);
+  state.counters["engine_cpu_ms_mean"] = mean_of(s.engine_cpu);
+  state.counters["engine_cpu_ms_p99"] = p99_of(s.engine_cpu);
+  state.counters["engine_cpu_ms_max"] = max_of(s.engine_cpu);
+  state.counters["engine_wall_ms_max"] = max_of(s.engine_wall);
+  state.counters["process_cpu_ms_per_frame"] = (process_cpu_ms() - process_start) / state.iterations();
+  state.counters["still_playing"] = media_state == kMediaMoviePlaying;
+}
+BENCHMARK(BM_EngineWhile1080pPlays)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnattendedPlay60s(benchmark::State& state) {
+  if (!start_player()) {
+    state.SkipWithError("the kit did not start (no display?)");
+    return;
+  }
+  if (!use_folders("clips", "pictures")) {
+    state.SkipWithError("no media: run bench/bench_engine.sh");
+    return;
+  }
+  image_time = 60;  // a new picture every 900 ms of visible time
+  for (auto _ : state) {
+    FrameStats s;
+    s.engine_cpu.reserve(4000);
+    s.engine_wall.reserve(4000);
+    s.period.reserve(4000);
+    int changes = 0, image_loads = 0, last_media = media_state, last_image = image_state;
+    double end = wall_ms() + 60000;
+    while (wall_ms() < end) {
+      engine_frame(s);
+      if (media_state == kMediaClassify && last_media != kMediaClassify) changes++;
+      if (image_state == kImageLoading && last_image != kImageLoading) image_loads++;
+      last_media = media_state;
+      last_image = image_state;
+    }
+    state.counters["frames"] = s.period.size();
+    state.counters["period_max_ms"] = max_of(s.period);
+    state.counters["period_p99_ms"] = p99_of(s.period);
+    state.counters["engine_wall_ms_max"] = max_of(s.engine_wall);
+    state.counters["engine_cpu_ms_mean"] = mean_of(s.engine_cpu);
+    state.counters["engine_cpu_ms_max"] = max_of(s.engine_cpu);
+    state.counters["slowest_media_from"] = s.slowest_states[0];
+    state.counters["slowest_media_to"] = s.slowest_states[1];
+    state.counters["slowest_image_from"] = s.slowest_states[2];
+    state.counters["slowest_image_to"] = s.slowest_states[3];
+    state.counters["item_changes"] = changes;
+    state.counters["image_loads"] = image_loads;
+  }
+}
+BENCHMARK(BM_UnattendedPlay60s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
