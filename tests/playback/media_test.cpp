@@ -1,4 +1,6 @@
 // The media state machine, frame by frame on the virtual clock.
+#include <climits>
+
 #include "tests/playback/playback_fixture.h"
 
 using PlaybackMedia = PlaybackTest;
@@ -241,4 +243,14 @@ TEST_F(PlaybackMedia, MovieIsDrawnCentredOnlyInImageModeZero) {
   fake_clear_draws();
   frame();
   EXPECT_EQ(fake.draws.size(), 0u);
+}
+
+TEST_F(PlaybackMedia, LengthFromAHugeFrameCountIsSaturated) {
+  add_media(0, 1, "a.mp4", 20000);
+  fake_av.files["/media/f0/a.mp4"].frames = 2000000000;
+  fake_av.files["/media/f0/a.mp4"].frame_us = 1000000;
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  EXPECT_EQ(media_total_ms, INT_MAX);
+  run_ms(500);
+  EXPECT_TRUE(is_playing());
 }

@@ -1,4 +1,6 @@
 // The slideshow: timing, fades, failures, history and the shared load slot.
+#include <climits>
+
 #include "tests/playback/playback_fixture.h"
 
 class PlaybackSlideshow : public PlaybackTest {
@@ -230,4 +232,17 @@ TEST_F(PlaybackSlideshow, ImageCaptionIsMeasuredWhenLoaded) {
   EXPECT_NE(image_caption_handle, -1);
   EXPECT_EQ(image_width, 64);
   EXPECT_DOUBLE_EQ(image_fit, 1080.0 / 48);
+}
+
+TEST_F(PlaybackSlideshow, HugeStoredImageTimeIsSaturated) {
+  images(2);
+  image_time = INT_MAX / 10;
+  EXPECT_EQ(image_show_ms(), INT_MAX);
+  EXPECT_EQ(image_forced_ms(), INT_MAX);
+  image_time = INT_MAX / 15 - 100;  // fits, but not with 9999 added
+  EXPECT_EQ(image_forced_ms(), INT_MAX);
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+  image_shown_ms = INT_MAX - 5;
+  frame();
+  EXPECT_EQ(image_shown_ms, INT_MAX);  // the shown time stops at the top
 }
