@@ -1,5 +1,7 @@
 #include "tests/fake_kit/fake_kit.h"
 
+#include "platform/posix/posix.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <random>
@@ -142,6 +144,8 @@ int kit_image_size(int handle, int* w, int* h) {
   return 0;
 }
 int kit_release(int handle) {
+  // Readers and searches are the real POSIX ones.
+  if (posix_handle_release(handle)) return 0;
   fake.releases++;
   if (fake_media_owns(handle)) return fake_media_release(handle);
   fake.images.erase(handle);
