@@ -5,7 +5,12 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
-sample="$PWD/build/sample"
-[ -d "$sample" ] || bash tools/make_sample.sh "$sample"
+# "files" beside the executable is the folder a first start plays, in order.
+files="$PWD/build/files"
+if [ ! -d "$files" ]; then
+  bash tools/make_sample.sh "$PWD/build/sample"
+  mkdir -p "$files"
+  cp build/sample/movies/* build/sample/sounds/* build/sample/pictures/* "$files/"
+fi
 cd build
-exec ./tasvile "$sample/movies"
+exec ./tasvile
