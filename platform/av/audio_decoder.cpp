@@ -73,6 +73,23 @@ void av_audio_end(AvAudioDecoder* d) {
   d->source = d->sink = nullptr;
 }
 
+// Sound that starts after the picture (or after the place sought to) is preceded
+// by silence, so the clock starts where the picture does; false on abort.
+static bool lead_in(AvAudioDecoder* d, double time) {
+  double gap = time - d->start;
+  if (gap > 10) gap = 10;
+  AvChunk* chunk = new AvChunk;
+  chunk->frames = int(gap * kMixRate / d->rate);
+  if (chunk->frames <= 0) {
+    delete chunk;
+    return true;
+  }
+  chunk->samples = new float[2 * chunk->frames]();
+  chunk->time = time - chunk->frames * d->rate / kMixRate;
+  chunk->rate = d->rate;
+  return av_voice_put(d->voice, chunk);
+}
+
 // Takes everything the filter has ready; false on abort.
 static bool drain_filter(AvAudioDecoder* d, AVFrame* out) {
   while (av_buffersink_get_frame(d->sink, out) >= 0) {
@@ -84,6 +101,10 @@ static bool drain_filter(AvAudioDecoder* d, AVFrame* out) {
     if (skip >= n) {
       av_frame_unref(out);
       continue;
+    }
+    if (d->out_frames == n && time > d->start + 0.01 && !lead_in(d, time)) {
+      av_frame_unref(out);
+      return false;
     }
     AvChunk* chunk = new AvChunk;
     chunk->frames = n - skip;

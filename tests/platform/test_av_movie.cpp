@@ -11,6 +11,7 @@ struct MovieCase {
   int frames;    // as decoded by the ffmpeg CLI
   int first_ms;  // time of the first frame
 };
+void PrintTo(const MovieCase& c, std::ostream* os) { *os << c.file; }
 
 class AvMovieTest : public ::testing::TestWithParam<MovieCase> {
  protected:
@@ -188,8 +189,9 @@ TEST(AvMovie, ReleaseWhileLoadingAndTwiceNeverFails) {
 
 struct BrokenCase {
   const char* name;
-  const char* file;  // in the media folder, or as it stands when it holds no '.'
+  const char* file;  // in the media folder; "missing/..." as it stands
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.file; }
 
 class AvBrokenMovieTest : public ::testing::TestWithParam<BrokenCase> {};
 
