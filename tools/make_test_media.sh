@@ -18,6 +18,10 @@ ff -f lavfi -i "$video" -f lavfi -i "$tone" -c:v libx264 -preset veryfast -pix_f
    -c:a aac -ac 2 good.mp4
 ff -f lavfi -i "$video" -f lavfi -i "$tone" -c:v wmv2 -b:v 400k -c:a wmav2 -ac 2 good.wmv
 ff -f lavfi -i "$video" -f lavfi -i "$tone" -c:v mpeg4 -vtag xvid -q:v 4 -c:a libmp3lame -ac 2 good.avi
+# Full-range 4:4:4 Motion JPEG of an odd size: converted before upload, range kept.
+# Grey only, so that a wrong range shows in every pixel.
+ff -f lavfi -i "testsrc=size=161x121:rate=25:duration=1" -vf "lutyuv=u=128:v=128" -c:v mjpeg \
+   -q:v 3 odd.avi
 # A movie without sound runs on the system clock.
 ff -f lavfi -i "testsrc=size=160x120:rate=30:duration=2" -c:v libx264 -preset veryfast \
    -pix_fmt yuv420p silent.mp4

@@ -181,6 +181,7 @@ struct AvMovie {
   bool uploaded = false;
   SDL_Texture* texture = nullptr;
   uint32_t texture_format = 0;
+  int yuv_mode = -1;  // the texture's matrix and range (SDL_YUV_CONVERSION_MODE)
   SwsContext* sws = nullptr;
   AVFrame* converted = nullptr;
   uint64_t shown_stamp = 0;   // when current became the frame shown (test hook)

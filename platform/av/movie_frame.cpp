@@ -7,10 +7,17 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+static bool jpeg_format(int format) {
+  return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P ||
+         format == AV_PIX_FMT_YUVJ444P || format == AV_PIX_FMT_YUVJ440P ||
+         format == AV_PIX_FMT_YUVJ411P;
 }
 
 static SDL_YUV_CONVERSION_MODE conversion_mode(const AVFrame* f) {
-  if (f->color_range == AVCOL_RANGE_JPEG) return SDL_YUV_CONVERSION_JPEG;
+  if (f->color_range == AVCOL_RANGE_JPEG || jpeg_format(f->format)) return SDL_YUV_CONVERSION_JPEG;
   switch (f->colorspace) {
     case AVCOL_SPC_BT709:
       return SDL_YUV_CONVERSION_BT709;
@@ -23,7 +30,8 @@ static SDL_YUV_CONVERSION_MODE conversion_mode(const AVFrame* f) {
   }
 }
 
-// The frame in a layout SDL takes: itself, or a 4:2:0 copy.
+// The frame in a layout SDL takes: itself, or a 4:2:0 copy (full range kept full;
+// RGB turned into video-range BT.601, which the copy is marked with).
 static const AVFrame* uploadable(AvMovie* m, const AVFrame* f, uint32_t* format) {
   switch (f->format) {
     case AV_PIX_FMT_YUV420P:
@@ -37,12 +45,16 @@ static const AVFrame* uploadable(AvMovie* m, const AVFrame* f, uint32_t* format)
       break;
   }
   *format = SDL_PIXELFORMAT_IYUV;
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(f->format));
+  bool rgb = desc && (desc->flags & AV_PIX_FMT_FLAG_RGB);
+  bool full = jpeg_format(f->format);
+  AVPixelFormat target = full ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
   AVFrame* c = m->converted;
-  if (!c || c->width != f->width || c->height != f->height) {
+  if (!c || c->width != f->width || c->height != f->height || c->format != target) {
     av_frame_free(&m->converted);
     c = m->converted = av_frame_alloc();
     if (!c) return nullptr;
-    c->format = AV_PIX_FMT_YUV420P;
+    c->format = target;
     c->width = f->width;
     c->height = f->height;
     if (av_frame_get_buffer(c, 0) < 0) {
@@ -51,11 +63,11 @@ static const AVFrame* uploadable(AvMovie* m, const AVFrame* f, uint32_t* format)
     }
   }
   m->sws = sws_getCachedContext(m->sws, f->width, f->height, AVPixelFormat(f->format), f->width,
-                                f->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                                f->height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
   if (!m->sws) return nullptr;
   sws_scale(m->sws, f->data, f->linesize, 0, f->height, c->data, c->linesize);
-  c->color_range = f->color_range;
-  c->colorspace = f->colorspace;
+  c->color_range = rgb ? AVCOL_RANGE_MPEG : full ? AVCOL_RANGE_JPEG : f->color_range;
+  c->colorspace = rgb ? AVCOL_SPC_BT470BG : f->colorspace;
   return c;
 }
 
@@ -66,12 +78,18 @@ static void upload(AvMovie* m) {
   uint32_t format = 0;
   const AVFrame* u = uploadable(m, f, &format);
   if (!u) return;
+  // SDL fixes a YUV texture's matrix and range when it makes the texture (and
+  // converts with the setting of the moment where it has no YUV shaders).
+  int mode = conversion_mode(u);
+  SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_MODE(mode));
   int tw = 0, th = 0;
   if (m->texture) SDL_QueryTexture(m->texture, nullptr, nullptr, &tw, &th);
-  if (!m->texture || m->texture_format != format || tw != u->width || th != u->height) {
+  if (!m->texture || m->texture_format != format || tw != u->width || th != u->height ||
+      m->yuv_mode != mode) {
     if (m->texture) SDL_DestroyTexture(m->texture);
     m->texture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, u->width, u->height);
     m->texture_format = format;
+    m->yuv_mode = mode;
     if (!m->texture) return;
   }
   if (format == SDL_PIXELFORMAT_NV12) {
@@ -88,7 +106,6 @@ bool av_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h) {
   if (!m) return false;
   av_movie_advance(m);
   if (!m->uploaded) upload(m);
-  if (m->current) SDL_SetYUVConversionMode(conversion_mode(m->current));
   if (texture) *texture = m->texture;
   if (w) *w = m->width;
   if (h) *h = m->height;

@@ -7,43 +7,60 @@
 
 namespace {
 
-class AvTextureTest : public ::testing::TestWithParam<const char*> {};
+struct TextureCase {
+  const char* file;
+  int w, h;
+  bool full_range;
+};
+void PrintTo(const TextureCase& c, std::ostream* os) { *os << c.file; }
 
-// mp4 frames are 4:2:0 and go up as they are; the Theora ones are 4:4:4 and are
-// converted first.
+class AvTextureTest : public ::testing::TestWithParam<TextureCase> {};
+
+// mp4 frames are 4:2:0 and go up as they are; the Theora ones are 4:4:4 and the
+// Motion JPEG ones full-range 4:4:4 of an odd size: both are converted first.
 TEST_P(AvTextureTest, DrawnFrameMatchesTheDecodedLuma) {
   if (!av_start_kit()) GTEST_SKIP() << "no renderer";
-  int h = kit_load_image(av_media(GetParam()).c_str(), 0);
+  const TextureCase& c = GetParam();
+  int h = kit_load_image(av_media(c.file).c_str(), 0);
   ASSERT_NE(h, -1);
   ASSERT_EQ(kit_movie_seek_frame(h, 20), 0);
-  int screen = kit_make_screen(160, 120, 0);
+  int tw = 0, th = 0;
+  ASSERT_EQ(kit_image_size(h, &tw, &th), 0);
+  ASSERT_EQ(tw, c.w);
+  ASSERT_EQ(th, c.h);
+  int screen = kit_make_screen(c.w, c.h, 0);
   ASSERT_NE(screen, -1);
   kit_set_target(screen);
   kit_clear_target();
   kit_blend(kBlendPremultiplied, 255);
   kit_draw(0, 0, h, 0);
-  std::vector<uint32_t> argb(160 * 120);
-  ASSERT_EQ(sdl_read_pixels(screen, 0, 0, 160, 120, argb.data()), 0);
+  int n = c.w * c.h;
+  std::vector<uint32_t> argb(n);
+  ASSERT_EQ(sdl_read_pixels(screen, 0, 0, c.w, c.h, argb.data()), 0);
   kit_set_target(kBackBuffer);
-  uint8_t luma[160 * 120];
+  std::vector<uint8_t> luma(n);
   int w, hh;
-  ASSERT_TRUE(av_test_movie_luma(h, luma, sizeof luma, &w, &hh));
+  ASSERT_TRUE(av_test_movie_luma(h, luma.data(), n, &w, &hh));
   double diff = 0;
-  for (int i = 0; i < 160 * 120; i++) {
+  for (int i = 0; i < n; i++) {
     uint32_t p = argb[i];
     double r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-    double y = 16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255;  // BT.601, video range
+    double y = 0.299 * r + 0.587 * g + 0.114 * b;  // BT.601
+    if (!c.full_range) y = 16 + y * 219 / 255;
     diff += std::fabs(y - luma[i]);
   }
-  EXPECT_LT(diff / (160 * 120), 2.5);
+  EXPECT_LT(diff / n, 2.5);
   kit_release(screen);
   kit_release(h);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, AvTextureTest, ::testing::Values("good.mp4", "good.ogv"),
+INSTANTIATE_TEST_SUITE_P(Formats, AvTextureTest,
+                         ::testing::Values(TextureCase{"good.mp4", 160, 120, false},
+                                           TextureCase{"good.ogv", 160, 120, false},
+                                           TextureCase{"odd.avi", 161, 121, true}),
                          [](const auto& info) {
-                           std::string n = info.param;
-                           return n.substr(n.find('.') + 1);
+                           std::string n = info.param.file;
+                           return n.substr(0, n.find('.')) + "_" + n.substr(n.find('.') + 1);
                          });
 
 }  // namespace
