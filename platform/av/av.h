@@ -165,6 +165,7 @@ struct AvMovie {
   std::atomic<bool> stop{false};
   double run_start = 0;  // frames and samples before this are dropped
   bool audio_on = false;  // the audio decoder of this run started
+  std::atomic<double> late_clock{-1};  // the clock while playing, for the decoder to drop late frames
   bool is_ogg = false;
   int64_t skip_audio_page = -1;  // -2: the next audio page is dropped; else its position
   bool running = false;

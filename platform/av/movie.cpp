@@ -168,7 +168,10 @@ double av_movie_clock(AvMovie* m) {
 void av_movie_set_playing(AvMovie* m, bool on) {
   if (on == m->playing) return;
   if (on && m->ended) return;
-  if (!on) m->sys_anchor_time = av_movie_clock(m);
+  if (!on) {
+    m->sys_anchor_time = av_movie_clock(m);
+    m->late_clock = -1;
+  }
   m->sys_anchor_stamp = av_now_stamp();
   m->playing = on;
   m->voice.playing = on;
@@ -177,6 +180,7 @@ void av_movie_set_playing(AvMovie* m, bool on) {
 void av_movie_advance(AvMovie* m) {
   if (!m->running || m->ended) return;
   double clock = av_movie_clock(m);
+  m->late_clock = m->playing ? clock : -1;
   AvFrameQueue* q = &m->video_frames;
   bool video_done;
   {

@@ -62,6 +62,15 @@ static bool take_video_frames(AvMovie* m, AVFrame* frame, double* last_time) {
       av_frame_unref(frame);
       continue;
     }
+    // A decoder slower than the clock drops what is already late, and while far
+    // behind skips the frames nothing refers to.
+    double seen = m->late_clock;
+    double lag = seen >= 0 ? seen - (t + m->frame_seconds) : 0;
+    m->video->skip_frame = lag > 0.3 ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    if (lag > 0.05) {
+      av_frame_unref(frame);
+      continue;
+    }
     AVFrame* keep = av_frame_alloc();
     if (!keep) return false;
     av_frame_move_ref(keep, frame);
@@ -122,6 +131,8 @@ void av_movie_start_workers(AvMovie* m) {
   av_frames_clear(&m->video_frames);
   av_voice_reset(&m->voice, m->run_start);
   avcodec_flush_buffers(m->video);
+  m->video->skip_frame = AVDISCARD_DEFAULT;
+  m->late_clock = -1;
   m->audio_on = m->audio_index >= 0 && av_audio_begin(&m->audio, m->run_start, m->rate);
   if (!m->audio_on) av_voice_finish(&m->voice);
   m->demux_thread = std::thread(demux_loop, m);
