@@ -6,7 +6,9 @@ dir="${1:-testmedia}"
 mkdir -p "$dir"
 exec 9>"$dir/.lock"
 flock 9
-[ -f "$dir/.done" ] && exit 0
+# Made once per version of this script.
+version=$(md5sum < "${BASH_SOURCE[0]}" | cut -d' ' -f1)
+[ "$(cat "$dir/.done" 2>/dev/null)" = "$version" ] && exit 0
 cd "$dir"
 ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
 
@@ -54,4 +56,4 @@ head -c 65536 /dev/urandom > random.mp4
 : > empty.mp4
 head -c "$(($(stat -c %s good.mp4) / 3))" good.mp4 > truncated.mp4
 head -c 4096 /dev/urandom > random.mp3
-touch .done
+echo "$version" > .done
