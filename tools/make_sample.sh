@@ -17,8 +17,9 @@ ff -f lavfi -i "life=size=320x180:rate=25:mold=10:ratio=0.1:death_color=#202040:
    -vf "scale=640:360:flags=neighbor" -c:v mpeg4 -vtag xvid -q:v 6 -c:a libmp3lame -ac 2 \
    -t 5 "$dir/movies/03 life.avi"
 
+# .mp3: among the sound extensions the player lists by default.
 ff -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=6" -af "volume=0.5" -ac 2 \
-   -c:a libvorbis "$dir/sounds/tone.ogg"
+   -c:a libmp3lame -b:a 128k "$dir/sounds/04 tone.mp3"
 
 ff -f lavfi -i "testsrc=size=800x600" -frames:v 1 "$dir/pictures/01 pattern.png"
 ff -f lavfi -i "smptebars=size=1024x576" -frames:v 1 "$dir/pictures/02 bars.jpg"
