@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_player.h"
 #include "app/layout.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
@@ -42,23 +43,6 @@ double process_cpu_ms() {
 double wall_ms() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-bool start_player() {
-  static bool started = false;
-  static bool ok = false;
-  if (started) return ok;
-  started = true;
-  std::string home = "/tmp/tasvile-bench-engine-" + std::to_string(getpid());
-  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-  snprintf(settings_folder, sizeof settings_folder, "%s", home.c_str());
-  if (init_window_and_kit() != 0) return false;
-  layout_cap_width = client_width;
-  layout_cap_height = client_height;
-  init_ui_and_library();
-  compute_layout(window_width, window_height);
-  ok = true;
-  return ok;
 }
 
 // Folder 0 the movies (in order), folder 1 the pictures; everything else off.
@@ -128,7 +112,7 @@ double p99_of(std::vector<double> v) {
 }
 
 void BM_EngineWhile1080pPlays(benchmark::State& state) {
-  if (!start_player()) {
+  if (!bench_start_player("bench-engine")) {
     state.SkipWithError("the kit did not start (no display?)");
     return;
   }
@@ -159,7 +143,7 @@ void BM_EngineWhile1080pPlays(benchmark::State& state) {
 BENCHMARK(BM_EngineWhile1080pPlays)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnattendedPlay60s(benchmark::State& state) {
-  if (!start_player()) {
+  if (!bench_start_player("bench-engine")) {
     state.SkipWithError("the kit did not start (no display?)");
     return;
   }

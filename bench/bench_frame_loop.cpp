@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_player.h"
 #include "app/layout.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
@@ -25,25 +26,8 @@ double cpu_seconds() {
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-bool start_player() {
-  static bool started = false;
-  static bool ok = false;
-  if (started) return ok;
-  started = true;
-  std::string home = "/tmp/tasvile-bench-" + std::to_string(getpid());
-  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-  snprintf(settings_folder, sizeof settings_folder, "%s", home.c_str());
-  if (init_window_and_kit() != 0) return false;
-  layout_cap_width = client_width;
-  layout_cap_height = client_height;
-  init_ui_and_library();
-  compute_layout(window_width, window_height);
-  ok = true;
-  return ok;
-}
-
 void BM_IdleFrame(benchmark::State& state) {
-  if (!start_player()) {
+  if (!bench_start_player("bench")) {
     state.SkipWithError("the kit did not start (no display?)");
     return;
   }

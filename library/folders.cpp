@@ -35,6 +35,20 @@ int folder_rarity_used(int folder) { return value_in(folder, folder_rarity, 5); 
 int folder_interval_used(int folder) { return value_in(folder, folder_interval, 8); }
 int folder_enabled(int folder) { return folder_mode_used(folder) > 0 ? 1 : 0; }
 
+void map_enabled_index(const int* counts, int g, int* folder, int* index) {
+  for (int f = 0; f < kFolderCount; f++) {
+    if (!folder_enabled(f)) continue;
+    if (g < counts[f]) {
+      *folder = f;
+      *index = g;
+      return;
+    }
+    g -= counts[f];
+  }
+  *folder = 0;
+  *index = 0;
+}
+
 void render_folder_label(int slot) {
   if (folder_path[slot][0] != 0) {
     make_display_name(folder_path[slot]);

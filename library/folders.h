@@ -32,6 +32,9 @@ int folder_mode_used(int folder);      // 0..2
 int folder_rarity_used(int folder);    // 0..5
 int folder_interval_used(int folder);  // 0..8
 int folder_enabled(int folder);        // 1 when the folder takes part in playback
+// The (folder, index) of global index g over counts[] of the enabled folders in slot
+// order; (0, 0) when g lies beyond them all.
+void map_enabled_index(const int* counts, int g, int* folder, int* index);
 
 // 0 read, -1 when the file could not be opened (paths and labels unchanged).
 int load_folder_list();

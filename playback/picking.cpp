@@ -95,17 +95,7 @@ int stored_position(int f) {
 }  // namespace
 
 void map_media_index(int h, int* folder, int* index) {
-  for (int f = 0; f < kFolderCount; f++) {
-    if (!folder_enabled(f)) continue;
-    if (h < media_count[f]) {
-      *folder = f;
-      *index = h;
-      return;
-    }
-    h -= media_count[f];
-  }
-  *folder = 0;
-  *index = 0;
+  map_enabled_index(media_count, h, folder, index);
 }
 
 void pick_random_media() {

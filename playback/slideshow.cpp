@@ -158,17 +158,7 @@ int image_show_ms() { return saturate(int64_t(image_time) * 15); }
 int image_forced_ms() { return saturate(int64_t(image_time) * 15 + 9999); }
 
 void map_image_index(int g, int* folder, int* index) {
-  for (int f = 0; f < kFolderCount; f++) {
-    if (!folder_enabled(f)) continue;
-    if (g < image_count[f]) {
-      *folder = f;
-      *index = g;
-      return;
-    }
-    g -= image_count[f];
-  }
-  *folder = 0;
-  *index = 0;
+  map_enabled_index(image_count, g, folder, index);
 }
 
 int pick_random_image() {
