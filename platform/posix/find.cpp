@@ -75,9 +75,13 @@ int kit_find_first(const char* pattern, KitFindEntry* entry) {
     if (len >= sizeof entry->name || !matches(last, d->d_name)) continue;
     KitFindEntry e{};
     memcpy(e.name, d->d_name, len + 1);
-    struct stat st;
-    std::string full = folder + "/" + d->d_name;
-    e.is_directory = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+    e.is_directory = d->d_type == DT_DIR ? 1 : 0;
+    // Links and file systems that give no type need a look at the entry itself.
+    if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+      struct stat st;
+      std::string full = folder + "/" + d->d_name;
+      e.is_directory = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+    }
     s->entries.push_back(e);
   }
   closedir(dir);
