@@ -168,6 +168,7 @@ struct AvMovie {
   std::atomic<double> late_clock{-1};  // the clock while playing, for the decoder to drop late frames
   bool is_ogg = false;
   int64_t skip_audio_page = -1;  // -2: the next audio page is dropped; else its position
+  bool seek_input = false;  // the demuxer moves to run_start before it reads
   bool running = false;
 
   // Window thread.
@@ -175,6 +176,10 @@ struct AvMovie {
   int level = 255;
   bool playing = false;
   bool ended = false;
+  // A seek whose first frame is not shown yet: the clock holds at run_start and the
+  // sound stays quiet until it is.
+  bool seek_pending = false;
+  bool played = false;  // the run has played since it started
   double sys_anchor_time = 0;  // system clock: media time at sys_anchor_stamp
   uint64_t sys_anchor_stamp = 0;
   AVFrame* current = nullptr;  // the frame shown
@@ -190,7 +195,8 @@ struct AvMovie {
 };
 AvMovie* av_movie_open(const char* path);
 void av_movie_free(AvMovie* m);
-// Restarts the workers from media time t (seconds) and waits for the first frame.
+// Restarts the workers from media time t (seconds); returns at once, the frame
+// shown changes when the run's first frame is ready.
 void av_movie_restart(AvMovie* m, double t);
 void av_movie_stop_workers(AvMovie* m);
 void av_movie_start_workers(AvMovie* m);

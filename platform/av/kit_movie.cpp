@@ -31,13 +31,19 @@ int kit_movie_frame_us(int movie) {
   return int(std::lround(m->frame_seconds * 1e6));
 }
 
-// Moves to t keeping the play state; a time past the end is refused.
+// Moves to t keeping the play state; a time past the end is refused. The seek
+// returns at once: the workers decode up to t while the old frame stays up.
 static int seek_to(AvMovie* m, double t) {
   if (t < 0 || (m->duration > 0 && t > m->duration)) return -1;
-  bool was_playing = m->playing;
-  av_movie_set_playing(m, false);
+  // Still at the start of a run that has not played, and t shows the same frame
+  // (a new movie sought to 0): there is nothing to decode.
+  bool fresh = m->running && !m->seek_pending && !m->playing && !m->played && !m->ended;
+  if (fresh && t >= m->run_start - 1e-6 && t <= m->current_time + 1e-6) {
+    m->sys_anchor_time = t;
+    m->sys_anchor_stamp = av_now_stamp();
+    return 0;
+  }
   av_movie_restart(m, t);
-  if (was_playing) av_movie_set_playing(m, true);
   return 0;
 }
 
@@ -78,11 +84,10 @@ int kit_movie_speed(int movie, double rate) {
   // The sound is rebuilt through the tempo filter from the present position.
   m->rate = rate;
   bool was_ended = m->ended;
-  bool was_playing = m->playing;
-  av_movie_set_playing(m, false);
+  bool was_played = m->played;
   av_movie_restart(m, t);
   m->ended = was_ended;
-  if (was_playing) av_movie_set_playing(m, true);
+  m->played = was_played;
   return 0;
 }
 

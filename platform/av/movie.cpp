@@ -56,12 +56,9 @@ static bool probe_movie(AvMovie* m) {
   return true;
 }
 
-// Waits for the first frame of the run and shows it.
-static bool take_first_frame(AvMovie* m) {
+// Shows the frame at the head of the queue; the caller holds the queue's lock.
+static void show_front(AvMovie* m) {
   AvFrameQueue* q = &m->video_frames;
-  std::unique_lock<std::mutex> hold(q->lock);
-  q->changed.wait_for(hold, std::chrono::seconds(10), [q] { return q->finished || !q->items.empty(); });
-  if (q->items.empty()) return false;
   av_frame_free(&m->current);
   m->current = q->items.front();
   m->current_time = q->times.front();
@@ -74,6 +71,15 @@ static bool take_first_frame(AvMovie* m) {
     m->width = m->current->width;
     m->height = m->current->height;
   }
+}
+
+// Waits for the first frame of the run and shows it.
+static bool take_first_frame(AvMovie* m) {
+  AvFrameQueue* q = &m->video_frames;
+  std::unique_lock<std::mutex> hold(q->lock);
+  q->changed.wait_for(hold, std::chrono::seconds(10), [q] { return q->finished || !q->items.empty(); });
+  if (q->items.empty()) return false;
+  show_front(m);
   return true;
 }
 
@@ -116,36 +122,23 @@ void av_movie_free(AvMovie* m) {
   delete m;
 }
 
-// Moves the demuxer to a key frame at or before t (media seconds).
-static void seek_input(AvMovie* m, double t) {
-  AVFormatContext* fmt = m->input.fmt;
-  m->skip_audio_page = -1;
-  if (m->is_ogg && t > 0) {
-    // After a seek the Ogg demuxer stamps the first audio page with the time sought
-    // to, not its own; that page is dropped, so land a second earlier.
-    t = t > 1.0 ? t - 1.0 : 0;
-    m->skip_audio_page = t > 0 ? -2 : -1;
-  }
-  int64_t ts = int64_t((t + m->origin) * AV_TIME_BASE);
-  if (t <= 0 || avformat_seek_file(fmt, -1, INT64_MIN, ts, ts, 0) < 0) {
-    if (avformat_seek_file(fmt, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) < 0)
-      av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE);
-  }
-}
-
 void av_movie_restart(AvMovie* m, double t) {
   if (t < 0) t = 0;
   av_movie_stop_workers(m);
-  seek_input(m, t);
   m->run_start = t;
+  m->seek_input = true;  // on the demuxer: some containers read a lot to find t
   av_movie_start_workers(m);
-  take_first_frame(m);  // none past the last frame: the old one stays
+  // The old frame stays up until the new run's first one is ready.
+  m->seek_pending = true;
+  m->played = m->playing;
   m->ended = false;
+  m->voice.playing = false;
   m->sys_anchor_time = t;
   m->sys_anchor_stamp = av_now_stamp();
 }
 
 double av_movie_clock(AvMovie* m) {
+  if (m->seek_pending) return m->sys_anchor_time;
   uint64_t now = av_now_stamp();
   if (m->audio_on) {
     double t;
@@ -174,11 +167,31 @@ void av_movie_set_playing(AvMovie* m, bool on) {
   }
   m->sys_anchor_stamp = av_now_stamp();
   m->playing = on;
-  m->voice.playing = on;
+  if (on) m->played = true;
+  // After a seek the sound starts with the picture.
+  m->voice.playing = on && !m->seek_pending;
+}
+
+// The first frame of a seek's run: shown at once, and the clock starts from there.
+static void finish_seek(AvMovie* m) {
+  AvFrameQueue* q = &m->video_frames;
+  {
+    std::lock_guard<std::mutex> hold(q->lock);
+    if (q->items.empty() && !q->finished) return;
+    if (!q->items.empty()) show_front(m);  // none past the last frame: the old one stays
+  }
+  m->seek_pending = false;
+  m->sys_anchor_stamp = av_now_stamp();
+  m->voice.playing = m->playing;
 }
 
 void av_movie_advance(AvMovie* m) {
   if (!m->running || m->ended) return;
+  if (m->seek_pending) {
+    m->late_clock = -1;
+    finish_seek(m);
+    return;
+  }
   double clock = av_movie_clock(m);
   m->late_clock = m->playing ? clock : -1;
   AvFrameQueue* q = &m->video_frames;

@@ -135,3 +135,11 @@ bool av_test_movie_shown(int movie, double* time, uint64_t* stamp) {
 void av_test_movie_advance(int movie) {
   if (AvMovie* m = av_find_movie(movie)) av_movie_advance(m);
 }
+
+int av_test_movie_seek_state(int movie) {
+  AvMovie* m = av_find_movie(movie);
+  if (!m || !m->seek_pending) return 0;
+  AvFrameQueue* q = &m->video_frames;
+  std::lock_guard<std::mutex> hold(q->lock);
+  return q->items.empty() && !q->finished ? 2 : 1;
+}

@@ -19,7 +19,25 @@ static bool demux_must_wait(AvMovie* m) {
   return (video_full && audio_full) || bytes > kMaxQueuedBytes;
 }
 
+// Moves the demuxer to a key frame at or before t (media seconds).
+static void seek_input(AvMovie* m, double t) {
+  AVFormatContext* fmt = m->input.fmt;
+  m->skip_audio_page = -1;
+  if (m->is_ogg && t > 0) {
+    // After a seek the Ogg demuxer stamps the first audio page with the time sought
+    // to, not its own; that page is dropped, so land a second earlier.
+    t = t > 1.0 ? t - 1.0 : 0;
+    m->skip_audio_page = t > 0 ? -2 : -1;
+  }
+  int64_t ts = int64_t((t + m->origin) * AV_TIME_BASE);
+  if (t <= 0 || avformat_seek_file(fmt, -1, INT64_MIN, ts, ts, 0) < 0) {
+    if (avformat_seek_file(fmt, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) < 0)
+      av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE);
+  }
+}
+
 static void demux_loop(AvMovie* m) {
+  if (m->seek_input) seek_input(m, m->run_start);
   while (!m->stop) {
     if (demux_must_wait(m)) {
       SDL_Delay(4);

@@ -18,3 +18,6 @@ bool av_test_movie_luma(int movie, uint8_t* out, int max, int* w, int* h);
 bool av_test_movie_shown(int movie, double* time, uint64_t* stamp);
 // Lets the movie take the frame that is due, as a drawn frame would.
 void av_test_movie_advance(int movie);
+// Where the movie's last seek stands: 2 its frame is still being decoded, 1 decoded
+// but not yet shown, 0 shown (or no seek). Takes nothing from the queue.
+int av_test_movie_seek_state(int movie);

@@ -69,6 +69,18 @@ inline int av_load_sound_async(const std::string& path) {
   return h;
 }
 
+// Lets the movie take frames until its last seek's frame is shown; false when it
+// is not within the timeout.
+inline bool av_wait_seek(int movie, int timeout_ms = 10000) {
+  int end = av_now() + timeout_ms;
+  for (;;) {
+    av_test_movie_advance(movie);
+    if (av_test_movie_seek_state(movie) == 0) return true;
+    if (av_now() >= end) return false;
+    kit_wait_ms(1);
+  }
+}
+
 // The frame of a movie at time t (s) as the ffmpeg CLI decodes it, in the
 // decoder's own pixel format: its first w x h bytes are the luma plane.
 inline std::vector<uint8_t> av_cli_frame(const std::string& path, double t, size_t bytes) {

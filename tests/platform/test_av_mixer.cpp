@@ -76,6 +76,7 @@ TEST(AvMixer, FasterPlayKeepsThePitch) {
     SCOPED_TRACE(rate);
     ASSERT_EQ(kit_movie_speed(h, rate), 0);
     ASSERT_EQ(kit_movie_seek_ms(h, 500), 0);
+    ASSERT_TRUE(av_wait_seek(h));
     av_mixer_hold(true);
     kit_movie_play(h, 1, 0);
     kit_wait_ms(300);

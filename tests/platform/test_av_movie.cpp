@@ -63,6 +63,7 @@ TEST_P(AvMovieTest, SeekToFrameShowsExactlyThatFrame) {
   for (int n : {37, 0, 18, GetParam().frames - 1}) {
     SCOPED_TRACE(n);
     ASSERT_EQ(kit_movie_seek_frame(handle, n), 0);
+    ASSERT_TRUE(av_wait_seek(handle));
     int w = 0, h = 0;
     ASSERT_TRUE(av_test_movie_luma(handle, luma, sizeof luma, &w, &h));
     ASSERT_EQ(w * h, 160 * 120);
@@ -121,6 +122,8 @@ TEST(AvMovie, SeekByTimeShowsTheFrameOfThatTime) {
   int h = kit_load_image(path.c_str(), 0);
   ASSERT_NE(h, -1);
   ASSERT_EQ(kit_movie_seek_ms(h, 1000), 0);
+  EXPECT_EQ(kit_movie_tell(h), 1000);
+  ASSERT_TRUE(av_wait_seek(h));
   EXPECT_EQ(kit_movie_tell(h), 1000);
   uint8_t luma[160 * 120];
   int w, hh;
@@ -185,6 +188,113 @@ TEST(AvMovie, ReleaseWhileLoadingAndTwiceNeverFails) {
   EXPECT_EQ(kit_release(b), 0);
   EXPECT_EQ(kit_async_state(b), -1);
   EXPECT_EQ(kit_movie_state(b), -1);
+}
+
+// A 12 s movie with one key frame: a seek near its end decodes from the start.
+// Made once beside the other media; written under a temporary name and renamed, as
+// test processes run side by side.
+std::string long_gop_movie() {
+  std::string path = av_media("longgop.mp4");
+  if (access(path.c_str(), R_OK) == 0) return path;
+  std::string part = path + "." + std::to_string(getpid()) + ".mp4";
+  std::string cmd =
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=640x360:rate=25:duration=12"
+      " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=12 -c:v libx264 -preset veryfast"
+      " -g 400 -sc_threshold 0 -pix_fmt yuv420p -c:a aac -ac 2 '" + part + "'";
+  if (system(cmd.c_str()) != 0 || rename(part.c_str(), path.c_str()) != 0) {
+    unlink(part.c_str());
+    return "";
+  }
+  return path;
+}
+
+// The seek call only records the target: the frame is decoded afterwards, the old
+// one stays up meanwhile, the position is the target, and a play waits for it.
+TEST(AvMovieSeek, ReturnsBeforeItsFrameIsDecodedAndLandsExactly) {
+  std::string path = long_gop_movie();
+  ASSERT_FALSE(path.empty()) << "could not make the long-GOP movie";
+  int h = kit_load_image(path.c_str(), 0);
+  ASSERT_NE(h, -1);
+  kit_movie_volume(0, h);
+  ASSERT_EQ(kit_movie_seek_frame(h, 280), 0);
+  EXPECT_EQ(av_test_movie_seek_state(h), 2) << "the call waited for the decoder";
+  double t;
+  uint64_t stamp;
+  ASSERT_TRUE(av_test_movie_shown(h, &t, &stamp));
+  EXPECT_EQ(t, 0) << "the old frame stays up";
+  EXPECT_EQ(kit_movie_tell(h), 11200);
+  kit_movie_play(h, 1, 0);
+  EXPECT_EQ(kit_movie_state(h), 1) << "playing while the seek decodes";
+  // A second seek replaces the first.
+  ASSERT_EQ(kit_movie_seek_frame(h, 262), 0);
+  EXPECT_EQ(kit_movie_tell(h), 10480);
+  EXPECT_EQ(kit_movie_state(h), 1);
+  ASSERT_TRUE(av_wait_seek(h));
+  // The clock starts from the target once the frame is there.
+  int landed = kit_movie_tell(h);
+  ASSERT_TRUE(av_test_movie_shown(h, &t, &stamp));
+  EXPECT_NEAR(t, 10.48, 1e-3);
+  std::vector<uint8_t> luma(640 * 360);
+  int w, hh;
+  ASSERT_TRUE(av_test_movie_luma(h, luma.data(), int(luma.size()), &w, &hh));
+  std::vector<uint8_t> want = av_cli_frame(path, t, luma.size());
+  ASSERT_EQ(want.size(), luma.size());
+  EXPECT_TRUE(want == luma) << "not the frame the CLI decodes";
+  EXPECT_GE(landed, 10480);
+  EXPECT_LT(landed, 10480 + 200);
+  EXPECT_GT(kit_movie_tell(h), landed) << "and goes on";
+  EXPECT_EQ(kit_movie_state(h), 1);
+  EXPECT_EQ(kit_release(h), 0);
+}
+
+// A fresh movie sought to the frame it shows does no work: the frame stays.
+TEST(AvMovieSeek, ToTheFrameShownDoesNothing) {
+  int h = kit_load_image(av_media("good.mp4").c_str(), 0);
+  ASSERT_NE(h, -1);
+  double t0, t;
+  uint64_t stamp0, stamp;
+  ASSERT_TRUE(av_test_movie_shown(h, &t0, &stamp0));
+  for (int i = 0; i < 2; i++) {
+    ASSERT_EQ(kit_movie_seek_frame(h, 0), 0);
+    EXPECT_EQ(av_test_movie_seek_state(h), 0) << "nothing to decode";
+    ASSERT_TRUE(av_test_movie_shown(h, &t, &stamp));
+    EXPECT_EQ(stamp, stamp0) << "the same frame, not a new decode of it";
+    EXPECT_EQ(kit_movie_tell(h), 0);
+  }
+  ASSERT_EQ(kit_movie_seek_ms(h, 0), 0);
+  EXPECT_EQ(av_test_movie_seek_state(h), 0);
+  // Once it has played, frame 0 is decoded again.
+  kit_movie_volume(0, h);
+  kit_movie_play(h, 1, 0);
+  kit_wait_ms(100);
+  kit_movie_pause(h, 0);
+  ASSERT_EQ(kit_movie_seek_frame(h, 0), 0);
+  ASSERT_TRUE(av_wait_seek(h));
+  ASSERT_TRUE(av_test_movie_shown(h, &t, &stamp));
+  EXPECT_EQ(t, 0);
+  EXPECT_NE(stamp, stamp0);
+  EXPECT_EQ(kit_release(h), 0);
+}
+
+// Releasing a movie whose seek is still decoding, paused or playing, loaded in the
+// background or not, and after seeks that replaced each other.
+TEST(AvMovieSeek, ReleaseDuringASeekIsSafe) {
+  std::string path = long_gop_movie();
+  ASSERT_FALSE(path.empty());
+  for (int variant = 0; variant < 4; variant++) {
+    SCOPED_TRACE(variant);
+    int h = variant == 3 ? av_load_movie_async(path) : kit_load_image(path.c_str(), 0);
+    ASSERT_NE(h, -1);
+    kit_movie_volume(0, h);
+    ASSERT_EQ(kit_movie_seek_frame(h, 290), 0);
+    if (variant >= 1) kit_movie_play(h, 1, 0);
+    if (variant == 2) {
+      ASSERT_EQ(kit_movie_seek_ms(h, 5000), 0);
+      ASSERT_EQ(kit_movie_seek_frame(h, 10), 0);
+    }
+    EXPECT_EQ(kit_release(h), 0);
+    EXPECT_EQ(kit_movie_state(h), -1) << "the handle is gone";
+  }
 }
 
 struct BrokenCase {

@@ -24,6 +24,7 @@ TEST_P(AvTextureTest, DrawnFrameMatchesTheDecodedLuma) {
   int h = kit_load_image(av_media(c.file).c_str(), 0);
   ASSERT_NE(h, -1);
   ASSERT_EQ(kit_movie_seek_frame(h, 20), 0);
+  ASSERT_TRUE(av_wait_seek(h));
   int tw = 0, th = 0;
   ASSERT_EQ(kit_image_size(h, &tw, &th), 0);
   ASSERT_EQ(tw, c.w);
