@@ -170,6 +170,11 @@ struct AvMovie {
   int64_t skip_audio_page = -1;  // -2: the next audio page is dropped; else its position
   bool seek_input = false;  // the demuxer moves to run_start before it reads
   bool running = false;
+  // A seek swaps the workers on a thread of its own, as stopping them waits for the
+  // decoder; until restarted the window thread leaves the run's state alone.
+  std::thread restart_thread;
+  std::atomic<bool> restarted{true};
+  double restart_to = 0;
 
   // Window thread.
   double rate = 1;
@@ -198,6 +203,8 @@ void av_movie_free(AvMovie* m);
 // Restarts the workers from media time t (seconds); returns at once, the frame
 // shown changes when the run's first frame is ready.
 void av_movie_restart(AvMovie* m, double t);
+// Waits for a restart still swapping the workers.
+void av_movie_join_restart(AvMovie* m);
 void av_movie_stop_workers(AvMovie* m);
 void av_movie_start_workers(AvMovie* m);
 double av_movie_clock(AvMovie* m);

@@ -37,7 +37,7 @@ static int seek_to(AvMovie* m, double t) {
   if (t < 0 || (m->duration > 0 && t > m->duration)) return -1;
   // Still at the start of a run that has not played, and t shows the same frame
   // (a new movie sought to 0): there is nothing to decode.
-  bool fresh = m->running && !m->seek_pending && !m->playing && !m->played && !m->ended;
+  bool fresh = !m->seek_pending && m->running && !m->playing && !m->played && !m->ended;
   if (fresh && t >= m->run_start - 1e-6 && t <= m->current_time + 1e-6) {
     m->sys_anchor_time = t;
     m->sys_anchor_stamp = av_now_stamp();
@@ -73,6 +73,7 @@ int kit_movie_speed(int movie, double rate) {
   AvMovie* m = av_find_movie(movie);
   if (!m || !(rate >= 0.5 && rate <= 100.0)) return -1;
   if (std::fabs(rate - m->rate) < 1e-9) return 0;
+  av_movie_join_restart(m);
   double t = av_movie_clock(m);
   if (!m->audio_on) {
     // The system clock alone: re-anchor at the new rate.

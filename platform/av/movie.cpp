@@ -108,6 +108,7 @@ AvMovie* av_movie_open(const char* path) {
 void av_movie_free(AvMovie* m) {
   if (!m) return;
   av_pump_remove(m);
+  av_movie_join_restart(m);
   av_movie_stop_workers(m);
   if (m->audio_index >= 0) av_mixer_remove(&m->voice);
   av_voice_reset(&m->voice, 0);
@@ -122,17 +123,29 @@ void av_movie_free(AvMovie* m) {
   delete m;
 }
 
+static void restart_run(AvMovie* m) {
+  av_movie_stop_workers(m);
+  m->run_start = m->restart_to;
+  m->seek_input = true;  // on the demuxer: some containers read a lot to find the place
+  av_movie_start_workers(m);
+  m->restarted = true;
+}
+
+void av_movie_join_restart(AvMovie* m) {
+  if (m->restart_thread.joinable()) m->restart_thread.join();
+}
+
 void av_movie_restart(AvMovie* m, double t) {
   if (t < 0) t = 0;
-  av_movie_stop_workers(m);
-  m->run_start = t;
-  m->seek_input = true;  // on the demuxer: some containers read a lot to find t
-  av_movie_start_workers(m);
+  av_movie_join_restart(m);
+  m->restart_to = t;
+  m->restarted = false;
+  m->voice.playing = false;
+  m->restart_thread = std::thread(restart_run, m);
   // The old frame stays up until the new run's first one is ready.
   m->seek_pending = true;
   m->played = m->playing;
   m->ended = false;
-  m->voice.playing = false;
   m->sys_anchor_time = t;
   m->sys_anchor_stamp = av_now_stamp();
 }
@@ -186,12 +199,15 @@ static void finish_seek(AvMovie* m) {
 }
 
 void av_movie_advance(AvMovie* m) {
-  if (!m->running || m->ended) return;
+  if (m->ended) return;
   if (m->seek_pending) {
     m->late_clock = -1;
+    if (!m->restarted) return;
+    av_movie_join_restart(m);
     finish_seek(m);
     return;
   }
+  if (!m->running) return;
   double clock = av_movie_clock(m);
   m->late_clock = m->playing ? clock : -1;
   AvFrameQueue* q = &m->video_frames;

@@ -139,6 +139,7 @@ void av_test_movie_advance(int movie) {
 int av_test_movie_seek_state(int movie) {
   AvMovie* m = av_find_movie(movie);
   if (!m || !m->seek_pending) return 0;
+  if (!m->restarted) return 2;
   AvFrameQueue* q = &m->video_frames;
   std::lock_guard<std::mutex> hold(q->lock);
   return q->items.empty() && !q->finished ? 2 : 1;
