@@ -10,26 +10,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/av/test_hooks.h"
+#include "bench/bench_clock.h"
 #include "platform/kit.h"
 
 namespace {
-
-double wall_ms() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
-}
-
-double cpu_seconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 void draw(int movie) {
   kit_set_target(kBackBuffer);
@@ -80,7 +68,7 @@ int main(int argc, char** argv) {
 
   // Real-time play, one drawn frame every 16 ms as the main loop does.
   kit_movie_volume(127, movie);
-  double cpu0 = cpu_seconds();
+  double cpu0 = process_cpu_ms() / 1000;
   double start = wall_ms();
   kit_movie_play(movie, 1, 0);
   int shown = 0;
@@ -98,7 +86,7 @@ int main(int argc, char** argv) {
     kit_wait_ms(16);
   }
   double played = (wall_ms() - start) / 1000;
-  double cpu = cpu_seconds() - cpu0;
+  double cpu = process_cpu_ms() / 1000 - cpu0;
   int position = kit_movie_tell(movie);
   kit_movie_pause(movie, 0);
 

@@ -4,13 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "bench/bench_player.h"
 #include "app/layout.h"
 #include "app/main_loop.h"
@@ -20,12 +19,6 @@
 
 namespace {
 
-double cpu_seconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
 void BM_IdleFrame(benchmark::State& state) {
   if (!bench_start_player("bench")) {
     state.SkipWithError("the kit did not start (no display?)");
@@ -33,15 +26,15 @@ void BM_IdleFrame(benchmark::State& state) {
   }
   std::vector<double> periods;
   periods.reserve(600);
-  auto last = std::chrono::steady_clock::now();
-  double cpu_start = cpu_seconds();
+  double last = wall_ms();
+  double cpu_start = process_cpu_ms() / 1000;
   for (auto _ : state) {
     run_frame();
-    auto now = std::chrono::steady_clock::now();
-    periods.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    double now = wall_ms();
+    periods.push_back(now - last);
     last = now;
   }
-  double cpu = cpu_seconds() - cpu_start;
+  double cpu = process_cpu_ms() / 1000 - cpu_start;
   periods.erase(periods.begin());  // the first period includes the set-up
   double mean = 0;
   for (double p : periods) mean += p;
