@@ -128,6 +128,55 @@ void copy_text(char* to, const char* from) {
 
 void copy_table(int* to, const int* from) { memcpy(to, from, sizeof(int) * 26); }
 
+struct LiveToRecord {
+  void number(int& live, int& stored) const { stored = live; }
+  void table(int* live, int* stored) const { copy_table(stored, live); }
+  void text(char* live, char* stored) const { copy_text(stored, live); }
+};
+
+struct RecordToLive {
+  void number(int& live, int& stored) const { live = stored; }
+  void table(int* live, int* stored) const { copy_table(live, stored); }
+  void text(char* live, char* stored) const { copy_text(live, stored); }
+};
+
+// The live variables each field of the record stands for, in file order; one list for
+// saving and loading alike. external_state is stored by a rule of its own.
+template <class Copy>
+void each_live_field(const Copy& copy, SaveRecord& r) {
+  for (int i = 0; i < kFolderCount; i++) copy.text(folder_path[i], r.folder_paths[i]);
+  copy.table(folder_position, r.folder_position);
+  copy.table(folder_mode, r.folder_mode);
+  copy.table(folder_depth, r.folder_depth);
+  copy.number(resume_on_start, r.resume_on_start);
+  copy.number(resume_folder_count, r.resume_folder_count);
+  copy.number(resume_ms, r.resume_ms);
+  copy.number(resume_folder, r.resume_folder);
+  copy.number(resume_index, r.resume_index);
+  copy.text(resume_path, r.resume_path);
+  copy.text(external_path, r.external_path);
+  copy.number(volume, r.volume);
+  copy.number(zoom_percent, r.zoom_percent);
+  copy.number(repeat_on, r.repeat_on);
+  copy.number(image_time, r.image_time);
+  copy.number(subtitle_font_size, r.subtitle_font_size);
+  copy.number(caption_alpha, r.caption_alpha);
+  copy.number(subtitle_lines, r.subtitle_lines);
+  copy.number(subtitle_position, r.subtitle_position);
+  copy.number(subtitle_hold, r.subtitle_hold);
+  copy.number(subtitles_on, r.subtitles_on);
+  copy.number(always_on_top, r.always_on_top);
+  copy.table(folder_volume_offset, r.folder_volume_offset);
+  copy.table(folder_rarity, r.folder_rarity);
+  copy.table(folder_interval, r.folder_interval);
+  copy.table(folder_resume_seconds, r.folder_resume_seconds);
+  copy.number(image_mode, r.image_mode);
+  copy.number(frame_mode, r.display.frame_mode);
+  copy.number(fit_mode, r.display.fit_mode);
+  copy.number(caption_mode, r.display.caption_mode);
+  copy.number(images_only, r.display.images_only);
+}
+
 }  // namespace
 
 void save_record_write(const SaveRecord& record, unsigned char* bytes) {
@@ -147,41 +196,8 @@ void save_state() {
   resume_folder = current_folder;
   resume_index = current_index;
   copy_text(resume_path, item_known ? media_list[current_folder][current_index] : "");
-  int stored_external_state = resume_on_start == 1 ? external_state : 0;
-
-  r.display.frame_mode = frame_mode;
-  r.display.fit_mode = fit_mode;
-  r.display.caption_mode = caption_mode;
-  r.display.images_only = images_only;
-
-  for (int i = 0; i < kFolderCount; i++) copy_text(r.folder_paths[i], folder_path[i]);
-  copy_table(r.folder_position, folder_position);
-  copy_table(r.folder_mode, folder_mode);
-  copy_table(r.folder_depth, folder_depth);
-  r.resume_on_start = resume_on_start;
-  r.resume_folder_count = resume_folder_count;
-  r.resume_ms = resume_ms;
-  r.resume_folder = resume_folder;
-  r.resume_index = resume_index;
-  copy_text(r.resume_path, resume_path);
-  copy_text(r.external_path, external_path);
-  r.external_state = stored_external_state;
-  r.volume = volume;
-  r.zoom_percent = zoom_percent;
-  r.repeat_on = repeat_on;
-  r.image_time = image_time;
-  r.subtitle_font_size = subtitle_font_size;
-  r.caption_alpha = caption_alpha;
-  r.subtitle_lines = subtitle_lines;
-  r.subtitle_position = subtitle_position;
-  r.subtitle_hold = subtitle_hold;
-  r.subtitles_on = subtitles_on;
-  r.always_on_top = always_on_top;
-  copy_table(r.folder_volume_offset, folder_volume_offset);
-  copy_table(r.folder_rarity, folder_rarity);
-  copy_table(r.folder_interval, folder_interval);
-  copy_table(r.folder_resume_seconds, folder_resume_seconds);
-  r.image_mode = image_mode;
+  each_live_field(LiveToRecord{}, r);
+  r.external_state = resume_on_start == 1 ? external_state : 0;
 
   static unsigned char bytes[kSaveRecordSize];
   save_record_write(r, bytes);
@@ -199,37 +215,6 @@ void load_state() {
   memcpy(bytes, file, n);
   save_record_read(bytes, save_record);
 
-  const SaveRecord& r = save_record;
-  for (int i = 0; i < kFolderCount; i++) copy_text(folder_path[i], r.folder_paths[i]);
-  copy_table(folder_position, r.folder_position);
-  copy_table(folder_mode, r.folder_mode);
-  copy_table(folder_depth, r.folder_depth);
-  resume_on_start = r.resume_on_start;
-  resume_folder_count = r.resume_folder_count;
-  resume_ms = r.resume_ms;
-  resume_folder = r.resume_folder;
-  resume_index = r.resume_index;
-  copy_text(resume_path, r.resume_path);
-  copy_text(external_path, r.external_path);
-  external_state = r.external_state;
-  volume = r.volume;
-  zoom_percent = r.zoom_percent;
-  repeat_on = r.repeat_on;
-  image_time = r.image_time;
-  subtitle_font_size = r.subtitle_font_size;
-  caption_alpha = r.caption_alpha;
-  subtitle_lines = r.subtitle_lines;
-  subtitle_position = r.subtitle_position;
-  subtitle_hold = r.subtitle_hold;
-  subtitles_on = r.subtitles_on;
-  always_on_top = r.always_on_top;
-  copy_table(folder_volume_offset, r.folder_volume_offset);
-  copy_table(folder_rarity, r.folder_rarity);
-  copy_table(folder_interval, r.folder_interval);
-  copy_table(folder_resume_seconds, r.folder_resume_seconds);
-  image_mode = r.image_mode;
-  frame_mode = r.display.frame_mode;
-  fit_mode = r.display.fit_mode;
-  caption_mode = r.display.caption_mode;
-  images_only = r.display.images_only;
+  each_live_field(RecordToLive{}, save_record);
+  external_state = save_record.external_state;
 }
