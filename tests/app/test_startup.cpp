@@ -22,6 +22,8 @@ class StartupTest : public ::testing::Test {
     fs::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     folder = config / "Vardelium" / "Tasvile";
+    // The default media folder "files" is relative to the working directory: keep it empty.
+    fs::current_path(config);
   }
   void TearDown() override { fs::remove_all(config); }
 

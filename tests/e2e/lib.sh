@@ -33,9 +33,12 @@ start_x() {
   return 1
 }
 
-# start_player [args...]: runs the player from the build tree in the background.
+# start_player [args...]: runs the player in the background from a folder of its own, with
+# the interface pictures beside it and no "files" folder a developer's build tree may hold.
 start_player() {
-  (cd "$build" && exec ./tasvile "$@") >"$work/player.log" 2>&1 &
+  mkdir -p "$work/run"
+  ln -sfn "$build/sys" "$work/run/sys"
+  (cd "$work/run" && exec "$build/tasvile" "$@") >"$work/player.log" 2>&1 &
   player_pid=$!
   pids+=("$player_pid")
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/startup.h"
 #include "tests/fake_kit/fake_kit.h"
 
@@ -59,6 +61,22 @@ inline void use_settings_folder(const TempTree& tree, const std::string& relativ
   snprintf(folder_list_path, sizeof folder_list_path, "%s/zt_folderlist.txt", folder.c_str());
   snprintf(ext_list_path, sizeof ext_list_path, "%s/zt_ext.txt", folder.c_str());
 }
+
+// A test that runs inside a fresh tree: the working directory (where the default
+// "files" folder is looked up) and the settings folder both lie in it.
+class InTempTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake_reset();
+    old_dir = std::filesystem::current_path();
+    std::filesystem::current_path(tree.root);
+    use_settings_folder(tree);
+  }
+  void TearDown() override { std::filesystem::current_path(old_dir); }
+
+  TempTree tree;
+  std::filesystem::path old_dir;
+};
 
 // The text last drawn into an off-screen: what a label or caption shows.
 inline std::string text_drawn_into(int handle) {

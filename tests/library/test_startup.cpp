@@ -12,15 +12,8 @@
 
 namespace {
 
-class LibraryStart : public ::testing::Test {
+class LibraryStart : public InTempTree {
  protected:
-  void SetUp() override {
-    fake_reset();
-    old_dir = std::filesystem::current_path();
-    std::filesystem::current_path(tree.root);
-    use_settings_folder(tree);
-  }
-  void TearDown() override { std::filesystem::current_path(old_dir); }
 
   void write_state(const SaveRecord& record) const {
     std::vector<unsigned char> bytes(kSaveRecordSize);
@@ -37,8 +30,6 @@ class LibraryStart : public ::testing::Test {
     for (int i = 0; i < n; i++) tree.file(folder + "/f" + std::to_string(10 + i) + ".mp4");
   }
 
-  TempTree tree;
-  std::filesystem::path old_dir;
 };
 
 TEST_F(LibraryStart, FirstStartWritesBothListsAndEnablesTheDefaultFolder) {

@@ -18,15 +18,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class StateRobustness : public ::testing::Test {
+class StateRobustness : public InTempTree {
  protected:
-  void SetUp() override {
-    fake_reset();
-    old_dir = std::filesystem::current_path();
-    std::filesystem::current_path(tree.root);
-    use_settings_folder(tree);
-  }
-  void TearDown() override { std::filesystem::current_path(old_dir); }
   Bytes read(const std::string& relative) const {
     std::string s = tree.read(relative);
     return Bytes(s.begin(), s.end());
@@ -34,8 +27,6 @@ class StateRobustness : public ::testing::Test {
   void write(const std::string& relative, const Bytes& b) const {
     tree.file(relative, std::string(b.begin(), b.end()));
   }
-  TempTree tree;
-  std::filesystem::path old_dir;
 };
 
 // Numbers that select, bound or index something, and their neighbours.
