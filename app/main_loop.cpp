@@ -6,6 +6,7 @@
 #include "library/incoming.h"
 #include "playback/engine.h"
 #include "platform/kit.h"
+#include "ui/commands.h"
 #include "ui/key_map.h"
 #include "ui/ui.h"
 
@@ -59,7 +60,7 @@ void handle_press(int command) {
   } else if (left_up_ms < 1000) {
     left_up_ms += loop_frame_ms;
   }
-  if (command == 0 && mouse_left == 1 && menu_page == 0) pending_command = double_click ? 81 : 1;
+  if (command == 0 && mouse_left == 1 && menu_page == kPageControlBar) pending_command = double_click ? kCmdDoubleClick : kCmdPause;
 }
 
 enum class AfterWindowRules { kCountLock, kSkipLock, kQuit };
@@ -67,7 +68,7 @@ enum class AfterWindowRules { kCountLock, kSkipLock, kQuit };
 // The first window-level rule that applies is carried out; the rest wait for a later frame.
 AfterWindowRules handle_window_rules(int command) {
   const bool unlocked = window_lock_ms == 0;
-  if ((window_mode == 0 || window_mode == 1) && command == 32 && unlocked) {
+  if ((window_mode == 0 || window_mode == 1) && command == kCmdWindowMode && unlocked) {
     window_mode = 1 - window_mode;
     apply_window_mode(-1);
     menu_timer = -1;
@@ -77,32 +78,32 @@ AfterWindowRules handle_window_rules(int command) {
   }
   if (wheel_notches != 0 && unlocked) {
     const bool up = wheel_notches > 0;
-    if (menu_page == 0) {
-      pending_command = up ? 55 : 56;
+    if (menu_page == kPageControlBar) {
+      pending_command = up ? kCmdVolumeStepUp : kCmdVolumeStepDown;
       return AfterWindowRules::kSkipLock;
     }
-    if (menu_page == 1 || menu_page == 3) {
-      pending_command = up ? 45 : 46;
+    if (menu_page == kPageSettings || menu_page == kPageSubtitles) {
+      pending_command = up ? kCmdOtherPageUp : kCmdOtherPageDown;
       window_lock_ms = 200;
       return AfterWindowRules::kCountLock;
     }
-    if (menu_page == 2) {
-      pending_command = up ? 12 : 13;
+    if (menu_page == kPageFolders) {
+      pending_command = up ? kCmdScrollBack : kCmdScrollForward;
       window_lock_ms = 200;
       return AfterWindowRules::kCountLock;
     }
   }
-  if (command == 52 && unlocked) {
+  if (command == kCmdAlwaysOnTop && unlocked) {
     kit_window_topmost(always_on_top == 1);
     window_lock_ms = 300;
     return AfterWindowRules::kCountLock;
   }
-  if (command == 76 && open_folder_ready && unlocked) {
+  if (command == kCmdOpenFolder && open_folder_ready && unlocked) {
     kit_shell_open(open_folder_path);
     window_lock_ms = 300;
     return AfterWindowRules::kCountLock;
   }
-  if (command == 67 && unlocked) return AfterWindowRules::kQuit;
+  if (command == kCmdQuit && unlocked) return AfterWindowRules::kQuit;
   if (mouse_right == 1 && unlocked) {
     if (window_mode == 0) window_framed = 1 - window_framed;
     apply_window_mode(-1);

@@ -8,6 +8,7 @@
 #include "playback/engine.h"
 #include "playback/slideshow.h"
 #include "ui/key_map.h"
+#include "ui/sheet.h"
 #include "ui/ui.h"
 
 int fit_mode = 0;

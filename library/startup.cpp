@@ -10,6 +10,8 @@
 #include "playback/slideshow.h"
 #include "state/state_file.h"
 #include "subtitles/subtitles.h"
+#include "ui/buttons.h"
+#include "ui/sheet.h"
 #include "ui/ui.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "library/extensions.h"
 #include "library/folders.h"
 #include "platform/kit.h"
+#include "playback/trace.h"
 #include "playback/picking.h"
 #include "playback/segments.h"
 #include "playback/slideshow.h"
@@ -76,7 +77,7 @@ void natural_end() {
 }
 
 void stop_media() {
-  engine_trace[8] = 1;
+  engine_trace[kTraceEnd] = kEndNothingLeft;
   if (media_state == kMediaMoviePlaying) {
     kit_movie_pause(media_handle, 0);
   } else {
@@ -91,7 +92,7 @@ void stop_media() {
 }
 
 void load_failed() {
-  engine_trace[6] = 2;
+  engine_trace[kTraceLoad] = kLoadPolledFailed;
   load_kind = kLoadNone;
   media_state = kMediaFailed;
   media_handle = -1;
@@ -99,7 +100,7 @@ void load_failed() {
   resume_pending = 0;
   // An outside file that fails leaves the folder played before it where it was.
   if (folder_item() && folder_mode_used(current_folder) == 1) {
-    engine_trace[6] = 3;
+    engine_trace[kTraceLoad] = kLoadPolledFailedInOrder;
     step_folder_position();
   }
   if (!repeat_on) external_state = 0;
@@ -136,7 +137,7 @@ void poll_load() {
   int s = kit_async_state(media_handle);
   if (s == 1) return;
   if (s == 0) {
-    engine_trace[6] = 1;
+    engine_trace[kTraceLoad] = kLoadPolledDone;
     load_kind = kLoadNone;
     return;
   }
@@ -189,7 +190,7 @@ bool poll_and_cut(bool sound) {
 
 void movie_playing() {
   if (kit_movie_state(media_handle) <= 0 && !paused) {
-    engine_trace[8] = 3;
+    engine_trace[kTraceEnd] = kEndStoppedByItself;
     natural_end();
     return;
   }
@@ -202,7 +203,7 @@ void movie_playing() {
   media_on = 1;
   if (!poll_and_cut(false)) return;
   if (int64_t(play_ms) >= int64_t(media_total_ms) - kMovieEndMarginMs) {
-    engine_trace[8] = 2;
+    engine_trace[kTraceEnd] = kEndByPosition;
     kit_movie_pause(media_handle, 0);
     natural_end();
   }
@@ -210,14 +211,14 @@ void movie_playing() {
 
 void sound_playing() {
   if (!kit_sound_playing(media_handle) && !paused) {
-    engine_trace[8] = 3;
+    engine_trace[kTraceEnd] = kEndStoppedByItself;
     natural_end();
     return;
   }
   media_on = 1;
   if (!poll_and_cut(true)) return;
   if (play_ms >= media_total_ms) {
-    engine_trace[8] = 2;
+    engine_trace[kTraceEnd] = kEndByPosition;
     kit_sound_stop(media_handle);
     natural_end();
   }
@@ -225,14 +226,14 @@ void sound_playing() {
 
 void media_step() {
   if (media_state == kMediaFailed) {
-    engine_trace[9] = 1;
+    engine_trace[kTraceHalt] = kHaltFailed;
     media_handle = -1;
     caption_timer = kFailCaptionMs;
     if (left_held != 1) return;
     media_state = kMediaFailedPressed;
   }
   if (media_state == kMediaFailedPressed) {
-    engine_trace[9] = 2;
+    engine_trace[kTraceHalt] = kHaltWaitingForRelease;
     if (left_held != 0) return;
     media_state = kMediaIdle;
   }

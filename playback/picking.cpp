@@ -8,6 +8,7 @@
 #include "library/folders.h"
 #include "platform/kit.h"
 #include "playback/engine.h"
+#include "playback/trace.h"
 #include "playback/segments.h"
 #include "state/state_file.h"
 #include "subtitles/subtitles.h"
@@ -69,7 +70,7 @@ void finish_choice() {
 
 void choose_outside_file() {
   external_state = 2;
-  engine_trace[0] = 1;
+  engine_trace[kTraceChoose] = kChoseOutsideFile;
   caption_text[0] = 0;
   make_display_name(external_path);
   render_caption(&caption_handle, 620);
@@ -126,12 +127,12 @@ void insert_media_history(int folder, int index) {
     if (media_history[0].folder != folder || media_history[0].index != index) {
       push_history_at(0, folder, index);
     }
-    engine_trace[3] = 1;
+    engine_trace[kTraceHistory] = kHistoryAtFront;
     return;
   }
   if (k > kHistorySize - 1) k = kHistorySize - 1;
   push_history_at(k, folder, index);
-  engine_trace[3] = 2;
+  engine_trace[kTraceHistory] = kHistoryAtCursor;
 }
 
 void reset_media_history() {
@@ -145,7 +146,7 @@ void choose_media() {
     choose_outside_file();
     return;
   }
-  engine_trace[0] = 2;
+  engine_trace[kTraceChoose] = kChoseFolderItem;
   // A stored item out of the table's range (from the state file) starts at the first.
   if (current_folder < 0 || current_folder >= kFolderCount || current_index < 0 ||
       current_index >= kListMax) {
@@ -153,23 +154,23 @@ void choose_media() {
     current_index = 0;
   }
   if (repeat_on && !resume_pending) {
-    engine_trace[1] = 1;
+    engine_trace[kTraceFolderItem] = kFolderItemKept;
   } else if (resume_pending) {
     if (media_history[0].folder != current_folder || media_history[0].index != current_index) {
       push_history_at(0, current_folder, current_index);
     }
-    engine_trace[1] = 1;
+    engine_trace[kTraceFolderItem] = kFolderItemKept;
   } else {
-    engine_trace[1] = 2;
+    engine_trace[kTraceFolderItem] = kFolderItemPicked;
     int k = media_history_cursor;
     if (k >= 0 && k < kHistorySize && media_history[k].folder >= 0 &&
         media_history[k].folder < kFolderCount) {
       current_folder = media_history[k].folder;
       current_index = media_history[k].index;
       if (folder_mode_used(current_folder) == 1) folder_position[current_folder] = current_index;
-      engine_trace[2] = 2;
+      engine_trace[kTracePick] = kPickFromHistory;
     } else {
-      engine_trace[2] = 1;
+      engine_trace[kTracePick] = kPickNew;
       pick_random_media();
       int f = current_folder;
       if (folder_mode_used(f) == 1 || folder_resume_seconds[f] > 1) current_index = stored_position(f);
@@ -178,7 +179,7 @@ void choose_media() {
   }
   if (!resume_pending) {
     save_state();
-    engine_trace[4] = 1;
+    engine_trace[kTraceSaved] = kTraceDone;
   }
   const char* path = media_list[current_folder][current_index];
   make_display_name(path);
@@ -189,6 +190,6 @@ void choose_media() {
   measure_caption();
   load_subtitles(path);
   folder_position[current_folder] = current_index;
-  engine_trace[5] = 1;
+  engine_trace[kTracePosition] = kTraceDone;
   finish_choice();
 }

@@ -7,6 +7,7 @@
 #include "library/folders.h"
 #include "platform/kit.h"
 #include "playback/engine.h"
+#include "playback/trace.h"
 #include "playback/picking.h"
 #include "playback/volume.h"
 #include "state/state_file.h"
@@ -90,7 +91,7 @@ void start_media_position() {
     resume_pending = 0;
     play_ms = resume_ms;
     seek_media(resume_ms);
-    engine_trace[7] = sound ? 2 : 1;
+    engine_trace[kTraceStart] = sound ? kStartSoundAtStoredResume : kStartMovieAtStoredResume;
     return;
   }
   if (external_state > 0) {
@@ -104,10 +105,10 @@ void start_media_position() {
   int ms;
   if (repeat_on) {
     ms = seconds_to_ms(repeat_start_seconds);
-    engine_trace[7] = sound ? 4 : 3;
+    engine_trace[kTraceStart] = sound ? kStartSoundAtRepeat : kStartMovieAtRepeat;
   } else {
     ms = seconds_to_ms(folder_resume_seconds[current_folder]);
-    engine_trace[7] = sound ? 6 : 5;
+    engine_trace[kTraceStart] = sound ? kStartSoundAtFolderResume : kStartMovieAtFolderResume;
   }
   play_ms = ms;
   seek_media(ms);

@@ -1,9 +1,10 @@
 #include "ui/key_map.h"
 
 #include "playback/engine.h"
+#include "ui/commands.h"
 
 int key_delay_ms = 0;
-int pending_command = -1;  // -1: none
+int pending_command = kNoPendingCommand;
 int rotation = 0;
 int mirror = 0;
 int debug_overlay_on = 0;
@@ -25,9 +26,11 @@ struct KeyCommand {
 
 // Plain keys in the order they are tested; the first one down wins.
 constexpr KeyCommand kPlainKeys[] = {
-    {kEnter, 32, 250}, {kSpace, 1, 250},   {kPageUp, 6, 250},   {kPageDown, 5, 250},
-    {kUp, 55, 125},    {kDown, 56, 125},   {kLeft, 3, 250},     {kRight, 2, 250},
-    {kPadPlus, 47, 250}, {kPadMinus, 68, 250},
+    {kEnter, kCmdWindowMode, 250},   {kSpace, kCmdPause, 250},
+    {kPageUp, kCmdNextItem, 250},    {kPageDown, kCmdPreviousItem, 250},
+    {kUp, kCmdVolumeStepUp, 125},    {kDown, kCmdVolumeStepDown, 125},
+    {kLeft, kCmdSeekBack, 250},      {kRight, kCmdSeekForward, 250},
+    {kPadPlus, kCmdSpeedUp, 250},    {kPadMinus, kCmdSpeedDown, 250},
 };
 
 }  // namespace
@@ -44,14 +47,14 @@ void map_keys(const char keys[256]) {
   };
   // A modifier held with no key of its own swallows every plain key.
   if (down(kAltLeft) || down(kAltRight)) {
-    if (down(kLeft)) act(66, 250);
-    else if (down(kRight)) act(65, 250);
+    if (down(kLeft)) act(kCmdSeekTenMinutesBack, 250);
+    else if (down(kRight)) act(kCmdSeekTenMinutesForward, 250);
     return;
   }
   if (down(kCtrlLeft) || down(kCtrlRight)) {
-    if (down(kLeft)) act(64, 250);
-    else if (down(kRight)) act(63, 250);
-    else if (down(kKeyQ)) act(67, 250);
+    if (down(kLeft)) act(kCmdSeekMinuteBack, 250);
+    else if (down(kRight)) act(kCmdSeekMinuteForward, 250);
+    else if (down(kKeyQ)) act(kCmdQuit, 250);
     return;
   }
   for (const KeyCommand& k : kPlainKeys) {

@@ -4,6 +4,7 @@
 #include "display/fade.h"
 #include "display/placement.h"
 #include "playback/engine.h"
+#include "ui/commands.h"
 #include "ui/key_map.h"
 
 int left_held = 0;
@@ -26,9 +27,6 @@ int caption_mode = 0;
 int image_time = 560;
 int resume_on_start = 1;
 
-void init_interface_sheet() {}
-void init_buttons() {}
-
 int ui_update() {
   if (mouse_left == 1) {
     left_held = 1;
@@ -43,10 +41,8 @@ int ui_update() {
   if (pending_command >= 0) {
     button_command = pending_command;
     command_cooldown = 0;
-    pending_command = -1;
+    pending_command = kNoPendingCommand;
   }
   // No dispatcher yet: the command goes back to the main loop as it came.
   return button_command;
 }
-
-int frame_images[2] = {-1, -1};

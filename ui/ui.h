@@ -27,11 +27,4 @@ extern int caption_mode;
 extern int image_time;         // an image shows image_time x 15 ms
 extern int resume_on_start;
 
-// The interface sheet and the buttons, built at start-up.
-void init_interface_sheet();
-void init_buttons();
-
 int ui_update();
-
-// The two frame decoration pictures (zt_grd1.png, zt_grd2.png); -1 when missing.
-extern int frame_images[2];

@@ -1,20 +1,21 @@
 #include "library/folder_commands.h"
 #include "tests/app/app_fixture.h"
+#include "ui/commands.h"
 #include "ui/key_map.h"
 #include "ui/ui.h"
 
 TEST_F(AppTest, EnterSwitchesBetweenWindowAndBorderlessMaximisedOncePerLock) {
   frames(2);
-  pending_command = 32;
+  pending_command = kCmdWindowMode;
   frame();
   EXPECT_EQ(window_mode, 1);
   EXPECT_EQ(fake.show_state, kShowMaximise);
   EXPECT_EQ(menu_timer, -1);
-  pending_command = 32;  // within 300 ms: refused
+  pending_command = kCmdWindowMode;  // within 300 ms: refused
   frame();
   EXPECT_EQ(window_mode, 1);
   frames(20);
-  pending_command = 32;
+  pending_command = kCmdWindowMode;
   frame();
   EXPECT_EQ(window_mode, 0);
   EXPECT_EQ(fake.show_state, kShowRestore);
@@ -24,18 +25,18 @@ TEST_F(AppTest, EnterSwitchesBetweenWindowAndBorderlessMaximisedOncePerLock) {
 TEST_F(AppTest, EnterDoesNothingInExclusiveFullScreen) {
   window_mode = 2;
   apply_window_mode(-1);
-  pending_command = 32;
+  pending_command = kCmdWindowMode;
   frame();
   EXPECT_EQ(window_mode, 2);
 }
 
 TEST_F(AppTest, TheWheelTakesPrecedenceOverAWindowLevelCommand) {
   frames(2);
-  menu_page = 0;
+  menu_page = kPageControlBar;
   fake.wheel = 1;
-  pending_command = 67;
+  pending_command = kCmdQuit;
   EXPECT_EQ(frame(), kFrameGoOn) << "the wheel rule wins: no quit in this frame";
-  EXPECT_EQ(pending_command, 55);
+  EXPECT_EQ(pending_command, kCmdVolumeStepUp);
 }
 
 struct WheelCase {
@@ -53,24 +54,28 @@ TEST_P(WheelTest, StepsByPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, WheelTest,
-                         ::testing::Values(WheelCase{0, 1, 55}, WheelCase{0, -1, 56},
-                                           WheelCase{1, 1, 45}, WheelCase{3, -1, 46},
-                                           WheelCase{2, 1, 12}, WheelCase{2, -2, 13},
-                                           WheelCase{4, 1, -1}));
+                         ::testing::Values(
+                             WheelCase{kPageControlBar, 1, kCmdVolumeStepUp},
+                             WheelCase{kPageControlBar, -1, kCmdVolumeStepDown},
+                             WheelCase{kPageSettings, 1, kCmdOtherPageUp},
+                             WheelCase{kPageSubtitles, -1, kCmdOtherPageDown},
+                             WheelCase{kPageFolders, 1, kCmdScrollBack},
+                             WheelCase{kPageFolders, -2, kCmdScrollForward},
+                             WheelCase{kPageInfo, 1, kNoPendingCommand}));
 
 TEST_F(AppTest, WheelOnMenuPagesIsLockedFor200Ms) {
   frames(2);
-  menu_page = 2;
+  menu_page = kPageFolders;
   fake.wheel = -1;
   frame();
-  EXPECT_EQ(pending_command, 13);
-  pending_command = 0;
+  EXPECT_EQ(pending_command, kCmdScrollForward);
+  pending_command = kNoPendingCommand;
   int steps = 0;
   for (int i = 0; i < 30; i++) {  // 500 ms of turning
     fake.wheel = -1;
     frame();
-    if (pending_command == 13) steps++;
-    pending_command = 0;
+    if (pending_command == kCmdScrollForward) steps++;
+    pending_command = kNoPendingCommand;
   }
   EXPECT_GE(steps, 2);
   EXPECT_LE(steps, 3);
@@ -78,12 +83,12 @@ TEST_F(AppTest, WheelOnMenuPagesIsLockedFor200Ms) {
 
 TEST_F(AppTest, QuitEndsTheLoopUnlessTheLockRuns) {
   frames(2);
-  pending_command = 32;
+  pending_command = kCmdWindowMode;
   frame();
-  pending_command = 67;
+  pending_command = kCmdQuit;
   EXPECT_EQ(frame(), kFrameGoOn) << "quit within the lock is ignored";
   frames(20);
-  pending_command = 67;
+  pending_command = kCmdQuit;
   EXPECT_EQ(frame(), kFrameQuit);
 }
 
@@ -98,24 +103,24 @@ TEST_F(AppTest, CloseRequestEndsTheFrameRightAfterTheKeys) {
 TEST_F(AppTest, AlwaysOnTopFollowsTheFlagWhenUnlocked) {
   frames(2);
   always_on_top = 1;
-  pending_command = 52;
+  pending_command = kCmdAlwaysOnTop;
   frame();
   EXPECT_EQ(fake.topmost, 1);
 }
 
 TEST_F(AppTest, OpenFolderLocksOnlyWhenTheDispatcherFormedThePath) {
   frames(2);
-  pending_command = 76;
+  pending_command = kCmdOpenFolder;
   open_folder_ready = 0;
   frame();
-  pending_command = 32;
+  pending_command = kCmdWindowMode;
   frame();
   EXPECT_EQ(window_mode, 1) << "a refused 76 starts no lock";
   frames(20);
-  pending_command = 76;
+  pending_command = kCmdOpenFolder;
   open_folder_ready = 1;
   frame();
-  pending_command = 32;
+  pending_command = kCmdWindowMode;
   frame();
   EXPECT_EQ(window_mode, 1) << "an opened folder locks the window for 300 ms";
 }
@@ -135,28 +140,28 @@ TEST_F(AppTest, RightButtonTogglesTheFrameEvery300Ms) {
 
 TEST_F(AppTest, PressesOnTheBarePictureAndDoubleClicks) {
   frames(2);
-  menu_page = 0;
+  menu_page = kPageControlBar;
   fake.mouse_buttons = 1;
   frame();
-  EXPECT_EQ(pending_command, 1) << "a plain press pauses";
-  pending_command = 0;
+  EXPECT_EQ(pending_command, kCmdPause) << "a plain press pauses";
+  pending_command = kNoPendingCommand;
   fake.mouse_buttons = 0;
   frames(5);  // about 83 ms up
   fake.mouse_buttons = 1;
   frame();
-  EXPECT_EQ(pending_command, 81) << "a second press 11..229 ms later is a double click";
-  pending_command = 0;
+  EXPECT_EQ(pending_command, kCmdDoubleClick) << "a second press 11..229 ms later is a double click";
+  pending_command = kNoPendingCommand;
   fake.mouse_buttons = 0;
   frames(15);  // 250 ms up
   fake.mouse_buttons = 1;
   frame();
-  EXPECT_EQ(pending_command, 1);
+  EXPECT_EQ(pending_command, kCmdPause);
 }
 
 TEST_F(AppTest, PressesOnMenuPagesNeverPause) {
   frames(2);
-  menu_page = 2;
+  menu_page = kPageFolders;
   fake.mouse_buttons = 1;
   frame();
-  EXPECT_EQ(pending_command, -1);
+  EXPECT_EQ(pending_command, kNoPendingCommand);
 }

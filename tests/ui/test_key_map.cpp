@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "playback/engine.h"
+#include "ui/commands.h"
 #include "ui/key_map.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr int kAlt = 0x38, kCtrl = 0x1D, kLeft = 0xCB, kRight = 0xCD, kUp = 0xC8
 
 struct KeyCase {
   std::initializer_list<int> keys;
-  int command;  // -1: none
+  int command;
   int delay;
 };
 
@@ -26,18 +27,18 @@ struct KeyCase {
 
 TEST(KeyMap, KeysGiveCommandsInTheirOrder) {
   const KeyCase cases[] = {
-      {{kAlt, kLeft}, 66, 250},      {{0xB8, kRight}, 65, 250},   {{kAlt, kUp}, -1, 0},
-      {{kAlt, kQ}, -1, 0},           {{kCtrl, kLeft}, 64, 250},   {{0x9D, kRight}, 63, 250},
-      {{kCtrl, kQ}, 67, 250},        {{kCtrl, 0x39}, -1, 0},      {{kAlt, kCtrl, kQ}, -1, 0},
-      {{kCtrl, kRight, kQ}, 63, 250}, {{0x1C}, 32, 250},          {{0x9C}, -1, 0},
-      {{0x39}, 1, 250},              {{0xC9}, 6, 250},            {{0xD1}, 5, 250},
-      {{kUp}, 55, 125},              {{0xD0}, 56, 125},           {{kLeft, kRight}, 3, 250},
-      {{kRight}, 2, 250},            {{0x4E}, 47, 250},           {{0x4A}, 68, 250},
-      {{0x20}, -1, 0},
+      {{kAlt, kLeft}, kCmdSeekTenMinutesBack, 250},      {{0xB8, kRight}, kCmdSeekTenMinutesForward, 250},   {{kAlt, kUp}, kNoPendingCommand, 0},
+      {{kAlt, kQ}, kNoPendingCommand, 0},           {{kCtrl, kLeft}, kCmdSeekMinuteBack, 250},   {{0x9D, kRight}, kCmdSeekMinuteForward, 250},
+      {{kCtrl, kQ}, kCmdQuit, 250},        {{kCtrl, 0x39}, kNoPendingCommand, 0},      {{kAlt, kCtrl, kQ}, kNoPendingCommand, 0},
+      {{kCtrl, kRight, kQ}, kCmdSeekMinuteForward, 250}, {{0x1C}, kCmdWindowMode, 250},          {{0x9C}, kNoPendingCommand, 0},
+      {{0x39}, kCmdPause, 250},              {{0xC9}, kCmdNextItem, 250},            {{0xD1}, kCmdPreviousItem, 250},
+      {{kUp}, kCmdVolumeStepUp, 125},              {{0xD0}, kCmdVolumeStepDown, 125},           {{kLeft, kRight}, kCmdSeekBack, 250},
+      {{kRight}, kCmdSeekForward, 250},            {{0x4E}, kCmdSpeedUp, 250},           {{0x4A}, kCmdSpeedDown, 250},
+      {{0x20}, kNoPendingCommand, 0},
   };
   for (const KeyCase& c : cases) {
     key_delay_ms = 0;
-    pending_command = -1;
+    pending_command = kNoPendingCommand;
     Keys keys(c.keys);
     map_keys(keys.state);
     EXPECT_EQ(pending_command, c.command) << "case with first key " << *c.keys.begin();
@@ -50,9 +51,9 @@ TEST(KeyMap, AHeldKeyActsAgainOnlyAfterTheDelay) {
   frame_ms = 17;
   int actions = 0;
   for (int frame = 0; frame < 60; frame++) {  // about one second
-    pending_command = -1;
+    pending_command = kNoPendingCommand;
     map_keys(right.state);
-    if (pending_command == 2) actions++;
+    if (pending_command == kCmdSeekForward) actions++;
   }
   EXPECT_EQ(actions, 4);
 }
@@ -61,10 +62,10 @@ TEST(KeyMap, AKeyPressedDuringTheDelayIsDropped) {
   frame_ms = 17;
   Keys right({kRight}), space({0x39}), none({});
   map_keys(right.state);
-  pending_command = -1;
+  pending_command = kNoPendingCommand;
   for (int i = 0; i < 6; i++) map_keys(space.state);  // 100 ms into the delay
   for (int i = 0; i < 20; i++) map_keys(none.state);
-  EXPECT_EQ(pending_command, -1);
+  EXPECT_EQ(pending_command, kNoPendingCommand);
 }
 
 TEST(KeyMap, TurningMirroringAndTheOverlayChangeAtOnce) {

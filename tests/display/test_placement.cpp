@@ -8,6 +8,7 @@
 #include "playback/slideshow.h"
 #include "tests/fake_kit/fake_kit.h"
 #include "ui/key_map.h"
+#include "ui/sheet.h"
 #include "ui/ui.h"
 
 class DisplayPlacement : public ::testing::Test {

@@ -1,6 +1,7 @@
 // Segment cuts and where items start.
 #include <climits>
 
+#include "playback/trace.h"
 #include "tests/playback/playback_fixture.h"
 
 class PlaybackSegments : public PlaybackTest {
@@ -32,7 +33,7 @@ TEST_F(PlaybackSegments, LongFileIsCutAnotherFolderPlaysAndItResumesAtTheCut) {
   EXPECT_EQ(playing_path(), "/media/f1/short.mp4");  // the cut folder is refused once
   ASSERT_TRUE(run_until([&] { return is_playing() && playing_path() == "/media/f0/long.mp4"; }, 20000));
   EXPECT_EQ(playing()->seek_frames, 60000 * 1000 / 40000);
-  EXPECT_EQ(engine_trace[7], 5);
+  EXPECT_EQ(engine_trace[kTraceStart], kStartMovieAtFolderResume);
 }
 
 TEST_F(PlaybackSegments, FileWithTooLittleLeftIsNotCut) {
@@ -41,7 +42,7 @@ TEST_F(PlaybackSegments, FileWithTooLittleLeftIsNotCut) {
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
   ASSERT_TRUE(run_until([&] { return !is_playing(); }, 110000));
   EXPECT_GE(fake.now_ms - 100000, 100000);  // played to its end
-  EXPECT_EQ(engine_trace[8], 2);
+  EXPECT_EQ(engine_trace[kTraceEnd], kEndByPosition);
   EXPECT_EQ(folder_resume_seconds[0], 0);
 }
 
@@ -59,7 +60,7 @@ TEST_F(PlaybackSegments, RepeatReplaysTheSegmentJustPlayed) {
     remove(state_path);
     ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
     EXPECT_EQ(playing()->seek_frames, 60000 / 40);
-    EXPECT_EQ(engine_trace[7], 3);
+    EXPECT_EQ(engine_trace[kTraceStart], kStartMovieAtRepeat);
     EXPECT_EQ(stored_resume_path(), "/media/f0/long.mp4");
     ASSERT_TRUE(run_until([&] { return !is_playing(); }, 70000));
     EXPECT_EQ(folder_resume_seconds[0], 120);
@@ -164,7 +165,7 @@ TEST_F(PlaybackSegments, StoredResumePointIsTakenUpWithoutASave) {
   EXPECT_EQ(playing_path(), "/media/f0/b.mp4");
   EXPECT_EQ(playing()->seek_frames, 4000 / 40);
   EXPECT_EQ(resume_pending, 0);
-  EXPECT_EQ(engine_trace[7], 1);
+  EXPECT_EQ(engine_trace[kTraceStart], kStartMovieAtStoredResume);
   EXPECT_EQ(stored_resume_path(), "");  // no state file written
   EXPECT_EQ(media_history[0].index, 1);
 }
