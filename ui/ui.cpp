@@ -5,13 +5,16 @@
 #include "display/placement.h"
 #include "playback/engine.h"
 #include "ui/commands.h"
+#include "ui/dispatcher.h"
 #include "ui/key_map.h"
 
 int left_held = 0;
 int hold_ms = 0;
+int hold_frames = 0;
 int menu_timer = 0;
 int menu_page = 0;
 int volume_flash_ms = 0;
+int folder_scroll = 0;
 
 int button_command = 0;
 int button_row = 0;
@@ -43,6 +46,5 @@ int ui_update() {
     command_cooldown = 0;
     pending_command = kNoPendingCommand;
   }
-  // No dispatcher yet: the command goes back to the main loop as it came.
-  return button_command;
+  return dispatch_command();
 }

@@ -1,14 +1,14 @@
 // The per-frame interface and the settings its commands change.
-// The interface itself (menu pages, buttons, dispatcher) comes later; until then
-// ui_update keeps the frame's order and hands the pending command to the main loop.
 #pragma once
 
 // Per-frame interface.
 extern int left_held;        // 1 while the left button is down in this frame
-extern int hold_ms;
+extern int hold_ms;          // ms the left button has been down
+extern int hold_frames;      // frames the left button has been down
 extern int menu_timer;       // the menu shows while at least 1
 extern int menu_page;        // 0 control bar, 1 settings, 2 folders, 3 subtitles, 4 info
 extern int volume_flash_ms;
+extern int folder_scroll;    // which five folder rows page 2 shows, 0..4
 
 // Dispatcher.
 extern int button_command;

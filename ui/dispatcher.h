@@ -1,0 +1,6 @@
+// The dispatcher: the last step of ui_update. It carries out the frame's
+// command (button_command) under the cooldown, busy and load rules and returns
+// what the main loop sees.
+#pragma once
+
+int dispatch_command();
