@@ -17,6 +17,7 @@ void render_caption(int* slot, int w) {
   }
   if (*slot != -1) kit_release(*slot);
   *slot = kit_make_screen(w + 1, th + 2, 1);
+  if (*slot == -1) return;  // no off-screen: the caption stays undrawn
   kit_set_target(*slot);
   kit_text_draw_scaled(x + 1, 2, h, 1.0, caption_text, shadow_colour, ui_font, 0);
   kit_text_draw_scaled(x, 0, h, 1.0, caption_text, text_colour, ui_font, 0);

@@ -1,5 +1,7 @@
 #include "ui/sheet.h"
 
+#include "platform/kit.h"
+
 int ui_icons[kIconCount] = {};
 int large_cells[kLargeCellCount] = {};
 int small_digits[kSmallDigitCount] = {};
@@ -12,9 +14,29 @@ int top_panel = -1;
 int bar_panel = -1;
 int page_panel = -1;
 
-// The sheet is not cut yet: every picture stays -1.
+// Nothing here checks a result: a sheet that fails to load gives -1 for every cut,
+// and a picture of -1 draws nothing while its button keeps its place.
 void init_interface_sheet() {
-  for (int& h : ui_icons) h = -1;
-  for (int& h : large_cells) h = -1;
-  for (int& h : small_digits) h = -1;
+  int sheet = kit_load_image("sys/zt/zt_opt.png", 0);
+  int n = 0;
+  for (int y = 0; y < 1120; y += 140) {
+    for (int x = 0; x < 1400; x += 140) ui_icons[n++] = kit_image_cut(x, y, 140, 140, sheet);
+  }
+  n = 0;
+  for (int x = 0; x < 1392; x += 48) large_cells[n++] = kit_image_cut(x, 1200, 48, 50, sheet);
+  large_cells[n++] = kit_image_cut(1344, 1150, 48, 50, sheet);  // rarity 5, above rarity 4
+  for (int x = 0; x < 960; x += 48) large_cells[n++] = kit_image_cut(x, 1250, 48, 50, sheet);
+  n = 0;
+  for (int x = 0; x < 288; x += 24) small_digits[n++] = kit_image_cut(x, 1310, 24, 25, sheet);
+  bar_fill_image = kit_image_cut(0, 1120, 280, 70, sheet);
+  bar_back_image = kit_image_cut(280, 1120, 280, 70, sheet);
+  seek_bar_image = kit_image_cut(560, 1120, 700, 70, sheet);
+  seek_knob_image = large_cells[21];
+  // The cuts share the sheet's pixels, so they outlive it.
+  if (sheet != -1) kit_release(sheet);
+  frame_images[0] = kit_load_image("sys/zt/zt_grd1.png", 0);
+  frame_images[1] = kit_load_image("sys/zt/zt_grd2.png", 0);
+  top_panel = kit_make_screen(700, 420, 1);
+  bar_panel = kit_make_screen(700, 280, 1);
+  page_panel = kit_make_screen(700, 980, 1);
 }

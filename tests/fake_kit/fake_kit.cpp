@@ -121,17 +121,19 @@ int kit_load_image(const char* path, int) {
   return h;
 }
 int kit_image_cut(int x, int y, int w, int h, int source) {
-  (void)x; (void)y;
   if (!fake.images.count(source)) return -1;
   FakeImage img;
   img.w = w; img.h = h; img.source = source;
+  img.x = x; img.y = y;
   int handle = fake_new_handle();
   fake.images[handle] = img;
   return handle;
 }
-int kit_make_screen(int w, int h, int) {
+int kit_make_screen(int w, int h, int alpha) {
+  if (fake.screens_fail) return -1;
   FakeImage img;
   img.w = w; img.h = h; img.screen = true;
+  img.alpha = alpha;
   int handle = fake_new_handle();
   fake.images[handle] = img;
   return handle;

@@ -26,6 +26,8 @@ struct FakeImage {
   std::string path;
   int w = 0, h = 0;
   int source = -1;      // a cut's sheet
+  int x = 0, y = 0;     // a cut's place on its sheet
+  int alpha = 0;        // an off-screen made with an alpha channel
   int load_frames = 0;  // polls of kit_async_state left before it is ready
   bool fail = false;    // the load fails when it completes
   bool screen = false;
@@ -77,6 +79,7 @@ struct FakeKit {
   int presents = 0;
   int clears = 0;
   int releases = 0;
+  bool screens_fail = false;  // kit_make_screen answers -1
 
   // Random numbers: a fixed seed makes runs repeatable.
   uint32_t seed = 12345;
