@@ -36,11 +36,11 @@ def sheet_primitives():
         parts.append(mvg(layers, 140 * (index % 10), 140 * (index // 10), 4.0, 7.0))
     for index, layers in sorted(LARGE.items()):
         x, y = large_cell_place(index)
-        parts.append(mvg(layers, x, y, 2.0, 3.5))
+        parts.append(mvg(layers, x, y, 2.0, 2.5))
     for index, layers in sorted(SMALL.items()):
-        parts.append(mvg(layers, 24 * index, 1310, 1.3, 2.2))
-    parts.append(mvg(bar_fill(), 0, 1120, 2.0, 3.5))
-    parts.append(mvg(bar_back(), 280, 1120, 2.0, 3.5))
+        parts.append(mvg(layers, 24 * index, 1310, 1.1, 1.6))
+    parts.append(mvg(bar_fill(), 0, 1120, 1.5, 1.5))
+    parts.append(mvg(bar_back(), 280, 1120, 1.5, 1.5))
     parts.append(mvg(seek_bar(), 560, 1120, 2.5, 4.5))
     return "\n".join(parts) + "\n"
 

@@ -7,17 +7,17 @@ INTERVAL_MINUTES = [0, 1, 2, 3, 5, 10, 20, 30, 60]  # segment lengths 99999 (off
 
 
 def large_digit(ch):
-    return [centred(ch, 24, 25, 38, 6.5, WHITE)]
+    return [centred(ch, 24, 25, 33, 6, WHITE)]
 
 
 def interval(minutes):
     """A clock ring holding the segment length in minutes; struck through when off."""
     if minutes == 0:
-        return [[stroke(circle(24, 25, 18), 4, GREY)],
-                [stroke(poly([(12, 37), (36, 13)], False), 4.5, RED)]]
+        return [[stroke(circle(24, 25, 17), 3.5, GREY)],
+                [stroke(poly([(13, 36), (35, 14)], False), 4, RED)]]
     label = str(minutes)
-    return [[stroke(circle(24, 25, 20), 3, CYAN)],
-            centred(label, 24, 25, 20 if len(label) == 1 else 18, 3.8, WHITE)]
+    return [[stroke(circle(24, 25, 18), 3, CYAN)],
+            centred(label, 24, 25, 19 if len(label) == 1 else 16, 3.5, WHITE)]
 
 
 PIPS = {1: [(0, 0)], 2: [(-1, -1), (1, 1)], 3: [(-1, -1), (0, 0), (1, 1)],
@@ -26,7 +26,8 @@ PIPS = {1: [(0, 0)], 2: [(-1, -1), (1, 1)], 3: [(-1, -1), (0, 0), (1, 1)],
 
 def rarity(level):
     """A die: the more pips, the rarer the folder is picked."""
-    layer = [stroke(rect(7, 8, 41, 42, 6), 3.5, AMBER if level else GREY)]
+    layer = [fill(rect(7, 8, 41, 42, 6), "#000000", 0, opacity=0.6),
+             stroke(rect(7, 8, 41, 42, 6), 3.5, AMBER if level else GREY)]
     for px, py in PIPS.get(level, []):
         layer.append(fill(circle(24 + 10 * px, 25 + 10 * py, 3.6), WHITE, 0))
     return [layer]
@@ -34,9 +35,9 @@ def rarity(level):
 
 def volume_offset(offset):
     if offset == 0:
-        return [centred("0", 24, 25, 26, 4.5, WHITE)]
+        return [centred("0", 24, 25, 24, 4.5, WHITE)]
     colour = GREEN if offset > 0 else PINK
-    return [centred(("+" if offset > 0 else "-") + str(abs(offset)), 24, 25, 26, 4.5, colour)]
+    return [centred(("+" if offset > 0 else "-") + str(abs(offset)), 24, 25, 23, 4.5, colour)]
 
 
 def knob():
@@ -48,7 +49,7 @@ def marker():
 
 
 LARGE = {i: large_digit(str(i)) for i in range(10)}
-LARGE[10] = [centred(":", 24, 25, 38, 6.5, WHITE)]
+LARGE[10] = [centred(":", 24, 25, 33, 6, WHITE)]
 LARGE.update({11 + i: interval(m) for i, m in enumerate(INTERVAL_MINUTES)})
 LARGE[21] = knob()
 LARGE[22] = marker()
@@ -57,27 +58,28 @@ LARGE.update({39 + offset: volume_offset(offset) for offset in range(-9, 10)})
 
 
 def media_sign():
-    return [[fill(poly([(7, 5), (7, 20), (20, 12.5)]), WHITE, 2)]]
+    return [[fill(poly([(8, 6), (8, 19), (19, 12.5)]), WHITE, 1.5)]]
 
 
 def image_sign():
-    return [[stroke(rect(3, 5, 21, 20, 1.5), 2.2, WHITE),
-             fill(poly([(5, 18), (10, 11), (13, 15), (16, 12), (19, 18)]), WHITE, 1)]]
+    return [[stroke(rect(5, 6, 19, 19, 1.5), 2, WHITE),
+             fill(poly([(7, 17.5), (10.5, 12), (13, 15), (15, 13), (17.5, 17.5)]), WHITE, 1)]]
 
 
-SMALL = {i: [centred(str(i), 12, 12.5, 18, 3.0, WHITE)] for i in range(10)}
+SMALL = {i: [centred(str(i), 12, 12.5, 16, 2.8, WHITE)] for i in range(10)}
 SMALL[10] = media_sign()
 SMALL[11] = image_sign()
 
 
 def bar_fill():
-    """Stretched across the bar from its left edge, so both ends are square."""
-    return [[fill(rect(0, 22, 280, 48), CYAN, 0), fill(rect(0, 24, 280, 33), WHITE, 0, opacity=0.35)]]
+    """Stretched across the bar from its left edge, so both ends are square; the margins
+    keep it inside the back's frame at any length."""
+    return [[fill(rect(8, 24, 272, 46), CYAN, 0), fill(rect(8, 26, 272, 33), WHITE, 0, opacity=0.35)]]
 
 
 def bar_back():
-    return [[fill(rect(1.5, 19, 278.5, 51, 5), "#000000", 3, opacity=0.45),
-             stroke(rect(1.5, 19, 278.5, 51, 5), 3, WHITE)]]
+    return [[fill(rect(5, 19, 275, 51, 5), "#000000", 3, opacity=0.45),
+             stroke(rect(5, 19, 275, 51, 5), 3, WHITE)]]
 
 
 def seek_bar():
