@@ -5,6 +5,7 @@
 #include "app/layout.h"
 #include "app/main_loop.h"
 #include "platform/kit.h"
+#include "state/setting_steps.h"
 #include "playback/engine.h"
 #include "playback/slideshow.h"
 #include "ui/key_map.h"
@@ -30,6 +31,11 @@ int trunc_int(double v) {
 }
 
 }  // namespace
+
+void step_zoom(int delta) { zoom_percent = step_bounded(zoom_percent, delta, 20, 180); }
+void cycle_image_mode() { image_mode = step_cyclic(image_mode, 1, 0, 2); }
+void cycle_frame_mode() { frame_mode = step_cyclic(frame_mode, 1, 0, 2); }
+void cycle_fit_mode() { fit_mode = step_cyclic(fit_mode, 1, 0, 2); }
 
 int image_mode_used() { return image_mode >= 0 && image_mode <= 2 ? image_mode : 0; }
 

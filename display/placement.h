@@ -8,6 +8,12 @@ extern int zoom_percent;   // 20..180
 extern double movie_fit;
 extern double movie_min_fit;
 
+// The settings the menu steps: zoom by delta inside 20..180, the modes round their cycles.
+void step_zoom(int delta);
+void cycle_image_mode();
+void cycle_frame_mode();
+void cycle_fit_mode();
+
 // image_mode as it selects behaviour: a stored value outside 0..2 acts as 0.
 int image_mode_used();
 // Fit scale of a w x h picture in the usable area by fit_mode and rotation;

@@ -1,7 +1,220 @@
 #include "library/folder_commands.h"
 
+#include <cstring>
+#include <utility>
+
+#include "library/folders.h"
+#include "library/scan.h"
+#include "library/startup.h"
+#include "platform/kit.h"
+#include "playback/engine.h"
+#include "playback/picking.h"
+#include "playback/volume.h"
+#include "state/setting_steps.h"
+#include "state/state_file.h"
+#include "ui/commands.h"
+#include "ui/dispatcher.h"
+#include "ui/ui.h"
+
 char open_folder_path[2048] = {};
 int open_folder_ready = 0;
 int selected_row = -1;
 int delete_row = -1;
 int delete_armed_ms = 0;
+
+namespace {
+
+constexpr int kDeleteArmMs = 1500;
+constexpr int kLastRow = kFolderCount - 1;
+constexpr int kFastStepCooldown = 30;
+
+// The row the pressed button acts on, -1 when it names no folder slot.
+int pressed_row() { return button_row >= 0 && button_row < kFolderCount ? button_row : -1; }
+
+void swap_rows(int a, int b) {
+  char path[kPathSlot];
+  memcpy(path, folder_path[a], kPathSlot);
+  memcpy(folder_path[a], folder_path[b], kPathSlot);
+  memcpy(folder_path[b], path, kPathSlot);
+  std::swap(folder_label[a], folder_label[b]);
+  std::swap(folder_position[a], folder_position[b]);
+  std::swap(folder_mode[a], folder_mode[b]);
+  std::swap(folder_volume_offset[a], folder_volume_offset[b]);
+  std::swap(folder_rarity[a], folder_rarity[b]);
+  std::swap(folder_interval[a], folder_interval[b]);
+  std::swap(folder_resume_seconds[a], folder_resume_seconds[b]);
+  std::swap(folder_depth[a], folder_depth[b]);
+}
+
+void copy_row(int to, int from) {
+  memcpy(folder_path[to], folder_path[from], kPathSlot);
+  folder_label[to] = folder_label[from];
+  folder_position[to] = folder_position[from];
+  folder_mode[to] = folder_mode[from];
+  folder_volume_offset[to] = folder_volume_offset[from];
+  folder_rarity[to] = folder_rarity[from];
+  folder_interval[to] = folder_interval[from];
+  folder_resume_seconds[to] = folder_resume_seconds[from];
+  folder_depth[to] = folder_depth[from];
+}
+
+void rescan_and_list() {
+  rescan_library();
+  recount_library();
+  write_folder_list();
+}
+
+// The folder list and the state file both keep per-slot settings: after rows moved,
+// the state file follows at once, so a quit before the next save cannot leave one
+// file's slots shifted against the other's.
+void rows_moved() {
+  rescan_and_list();
+  save_state();
+}
+
+// A folder whose stored position lies past its new file count has no resume point.
+void clear_stale_resume_points() {
+  for (int f = 0; f < kFolderCount; f++) {
+    if (folder_position[f] >= media_count[f]) set_folder_resume(f, 0);
+  }
+}
+
+void delete_folder_row(int r) {
+  kit_release(folder_label[r]);
+  for (int k = r; k < kLastRow; k++) copy_row(k, k + 1);
+  folder_path[kLastRow][0] = 0;
+  folder_position[kLastRow] = 0;
+  folder_mode[kLastRow] = 0;
+  // Its old label now belongs to the row above, or was released with the deleted row.
+  folder_label[kLastRow] = -1;
+  render_folder_label(kLastRow);
+  rows_moved();
+  delete_row = -1;
+  selected_row = -1;
+}
+
+void move_folder_up(int r) {
+  if (r < 1) return;
+  if (selected_row > 0) selected_row--;
+  swap_rows(r - 1, r);
+  rows_moved();
+}
+
+}  // namespace
+
+void clear_open_folder_request() { open_folder_ready = 0; }
+
+void clear_folder_selection() {
+  delete_row = -1;
+  selected_row = -1;
+}
+
+void count_delete_arm(int ms) {
+  if (delete_row < 0) {
+    delete_armed_ms = 0;
+    return;
+  }
+  delete_armed_ms += ms;
+  if (delete_armed_ms > kDeleteArmMs) delete_row = -1;
+}
+
+void folder_mode_command(int cooldown) {
+  set_command_cooldown(cooldown);
+  int r = pressed_row();
+  if (r < 0) return;
+  folder_mode[r] = step_cyclic(folder_mode[r], 1, 0, 2);
+  recount_library();
+}
+
+void folder_depth_command(int cooldown) {
+  set_command_cooldown(cooldown);
+  int r = pressed_row();
+  if (r < 0) return;
+  folder_depth[r] = step_cyclic(folder_depth[r], 1, 0, 2);
+  rescan_and_list();
+  set_folder_resume(r, 0);
+}
+
+void folder_position_command(int cooldown) {
+  set_command_cooldown(hold_ms > 300 ? kFastStepCooldown : cooldown);
+  int r = pressed_row();
+  if (r < 0) return;
+  move_folder_position(r, button_command == kCmdPositionUp ? 1 : -1);
+  set_folder_resume(r, 0);
+  clear_media_history();
+}
+
+void select_row_command(int cooldown) {
+  set_command_cooldown(cooldown);
+  int r = pressed_row();
+  if (r < 0) return;
+  selected_row = selected_row == r ? -1 : r;
+}
+
+void delete_row_command(int cooldown) {
+  set_command_cooldown(cooldown);
+  int r = pressed_row();
+  if (r < 0) return;
+  if (delete_row != r) {
+    delete_row = r;
+    delete_armed_ms = 0;
+    return;
+  }
+  delete_folder_row(r);
+}
+
+void move_row_up_command(int cooldown) {
+  set_command_cooldown(cooldown);
+  int r = pressed_row();
+  if (r < 0 || folder_path[r][0] == 0) return;
+  move_folder_up(r);
+}
+
+void volume_offset_command(int cooldown) {
+  set_command_cooldown(cooldown);
+  int r = pressed_row();
+  if (r < 0) return;
+  int step = button_command == kCmdOffsetUp ? 1 : -1;
+  folder_volume_offset[r] = step_bounded(folder_volume_offset[r], step, -9, 9);
+  if (media_on == 1) {
+    compute_tag_volume();
+    apply_volume();
+  }
+}
+
+void rarity_command(int cooldown) {
+  set_command_cooldown(cooldown);
+  int r = pressed_row();
+  if (r >= 0) folder_rarity[r] = step_cyclic(folder_rarity[r], 1, 0, 5);
+}
+
+void interval_command(int cooldown) {
+  set_command_cooldown(cooldown);
+  int r = pressed_row();
+  if (r >= 0) folder_interval[r] = step_cyclic(folder_interval[r], 1, 0, 8);
+}
+
+void open_folder_command(int cooldown) {
+  set_command_cooldown(cooldown);
+  int r = pressed_row();
+  if (r < 0) return;
+  // The path goes as it stands: the kit makes it absolute and opens only a folder
+  // that exists.
+  size_t n = strnlen(folder_path[r], kPathSlot - 1);
+  memcpy(open_folder_path, folder_path[r], n);
+  open_folder_path[n] = 0;
+  open_folder_ready = 1;
+}
+
+void rescan_command(int cooldown) {
+  set_command_cooldown(cooldown);
+  rescan_and_list();
+  clear_stale_resume_points();
+}
+
+void images_only_command(int cooldown) {
+  set_command_cooldown(cooldown);
+  images_only = step_cyclic(images_only, 1, 0, 1);
+  rescan_and_list();
+  clear_stale_resume_points();
+}

@@ -6,6 +6,7 @@
 #include "display/captions.h"
 #include "library/extensions.h"
 #include "platform/kit.h"
+#include "state/setting_steps.h"
 
 char folder_path[kFolderSlots][kPathSlot];
 int folder_mode[kFolderSlots];
@@ -48,6 +49,13 @@ void map_enabled_index(const int* counts, int g, int* folder, int* index) {
   *folder = 0;
   *index = 0;
 }
+
+void move_folder_position(int folder, int delta) {
+  int count = media_count[folder];
+  folder_position[folder] = count > 0 ? step_cyclic(folder_position[folder], delta, 0, count - 1) : 0;
+}
+
+void set_folder_resume(int folder, int seconds) { folder_resume_seconds[folder] = seconds; }
 
 void render_folder_label(int slot) {
   if (folder_path[slot][0] != 0) {

@@ -36,6 +36,11 @@ int folder_enabled(int folder);        // 1 when the folder takes part in playba
 // order; (0, 0) when g lies beyond them all.
 void map_enabled_index(const int* counts, int g, int* folder, int* index);
 
+// The folder's stored position one file on (delta 1) or back (-1), wrapping at the
+// ends; 0 in a folder without files.
+void move_folder_position(int folder, int delta);
+void set_folder_resume(int folder, int seconds);
+
 // 0 read, -1 when the file could not be opened (paths and labels unchanged).
 int load_folder_list();
 // All 25 paths, one CR LF line each; a failed write is ignored.

@@ -73,8 +73,7 @@ void start_library() {
   for (int i = 0; i < kFolderCount; i++) {
     if (folder_position[i] < 0 || folder_position[i] >= media_count[i]) folder_position[i] = 0;
   }
-  for (MediaHistoryEntry& entry : media_history) entry = {-1, 0};
-  media_history_cursor = -1;
+  clear_media_history();
   clear_image_history();
 }
 

@@ -14,6 +14,7 @@
 #include "playback/segments.h"
 #include "playback/slideshow.h"
 #include "playback/volume.h"
+#include "state/setting_steps.h"
 #include "subtitles/subtitles.h"
 #include "ui/ui.h"
 
@@ -301,6 +302,30 @@ void playback_update(double scale, double angle) {
   takeover_or_black_hold();
   slideshow_update();
 }
+
+void hold_media(int hold) {
+  if (media_state == kMediaMoviePlaying) {
+    if (hold) {
+      kit_movie_pause(media_handle, 0);
+    } else {
+      kit_movie_play(media_handle, 1, 0);
+    }
+  } else if (media_state == kMediaSoundPlaying) {
+    if (hold) {
+      kit_sound_stop(media_handle);
+    } else {
+      kit_sound_play(media_handle, 1, 0);
+    }
+  }
+}
+
+void apply_movie_speed() {
+  if (media_state != kMediaMoviePlaying) return;
+  int index = clamp_setting(movie_speed_index, 0, 2);
+  kit_movie_speed(media_handle, 1.0 + 0.5 * index);
+}
+
+void show_play_time() { caption_timer = 0; }
 
 void close_media() {
   if (media_state != kMediaMoviePlaying && media_state != kMediaSoundPlaying) return;

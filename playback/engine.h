@@ -38,3 +38,9 @@ extern double engine_angle;
 void playback_update(double scale, double angle);
 // Releases a playing movie or sound and goes idle; any other state is left alone.
 void close_media();
+// 1 holds the playing movie or sound where it is, 0 plays it on from there.
+void hold_media(int hold);
+// The playing movie at the rate of movie_speed_index (1.0, 1.5, 2.0).
+void apply_movie_speed();
+// The top panel shows the play time rather than the item's caption.
+void show_play_time();

@@ -4,12 +4,15 @@
 
 #include "app/startup.h"
 #include "display/captions.h"
+#include "display/fade.h"
 #include "library/extensions.h"
 #include "library/folders.h"
 #include "platform/kit.h"
 #include "playback/engine.h"
 #include "playback/trace.h"
 #include "playback/segments.h"
+#include "playback/volume.h"
+#include "state/setting_steps.h"
 #include "state/state_file.h"
 #include "subtitles/subtitles.h"
 #include "ui/ui.h"
@@ -82,6 +85,19 @@ void choose_outside_file() {
   finish_choice();
 }
 
+// The cursor where a step starts: whatever it holds, inside -1 (live) .. the deepest entry.
+int cursor_in_ring() { return clamp_setting(media_history_cursor, -1, kHistoryCursorMax); }
+
+void close_to_black() {
+  close_media();
+  fade_set(kFadeMedia, kFadeBlack);
+}
+
+// The item is the one an in-order folder would play now.
+bool at_stored_position() {
+  return folder_mode_used(current_folder) == 1 && folder_position[current_folder] == current_index;
+}
+
 // The in-order (or resumed) file of a folder instead of the drawn one.
 int stored_position(int f) {
   int p = folder_position[f];
@@ -139,6 +155,49 @@ void reset_media_history() {
   media_history[0] = {current_folder, current_index};
   for (int i = 1; i < kHistorySize; i++) media_history[i] = {-1, 0};
   media_history_cursor = -1;
+}
+
+void clear_media_history() {
+  for (MediaHistoryEntry& entry : media_history) entry = {-1, 0};
+  media_history_cursor = -1;
+}
+
+void previous_item() {
+  if (paused == 1) {
+    seek_media(0);
+    return;
+  }
+  close_to_black();
+  int k = cursor_in_ring();
+  media_history_cursor = k == -1 ? 1 : k + 1;
+  if (media_history_cursor > kHistoryCursorMax) reset_media_history();
+  if (external_state >= 1) {
+    if (!repeat_on) external_state = 0;
+    return;
+  }
+  set_folder_resume(current_folder, 0);
+  if (at_stored_position() && !repeat_on) move_folder_position(current_folder, -1);
+}
+
+void next_item() {
+  close_to_black();
+  int k = cursor_in_ring();
+  media_history_cursor = k >= 0 ? k - 1 : -1;
+  if (external_state >= 1) {
+    if (paused == 1 && at_stored_position()) reset_media_history();
+    if (!repeat_on) external_state = 0;
+    return;
+  }
+  if (paused == 1) {
+    // The in-order folder keeps this item and its point; the next pick avoids the folder.
+    last_folder = current_folder;
+    bool kept = folder_position[current_folder] == current_index;
+    reset_media_history();
+    if (!kept) set_folder_resume(current_folder, 0);
+    return;
+  }
+  set_folder_resume(current_folder, 0);
+  if (at_stored_position() && !repeat_on) move_folder_position(current_folder, 1);
 }
 
 void choose_media() {

@@ -34,3 +34,10 @@ void map_media_index(int h, int* folder, int* index);
 void insert_media_history(int folder, int index);
 // Keeps only the current item, as entry 0; back to live.
 void reset_media_history();
+// Every entry empty; back to live.
+void clear_media_history();
+// Previous item: while paused the item starts over; otherwise it closes and the
+// history cursor steps one further into the past.
+void previous_item();
+// Next item: the item closes and the cursor steps toward the live end.
+void next_item();

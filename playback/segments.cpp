@@ -29,6 +29,8 @@ void reset_segment_tracking() {
   segment_cut = 0;
 }
 
+void forget_repeat_start() { repeat_start_seconds = 0; }
+
 int seconds_to_ms(int seconds) {
   int64_t ms = int64_t(seconds) * 1000;
   if (ms > INT_MAX) return INT_MAX;

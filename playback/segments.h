@@ -12,6 +12,8 @@ extern int repeat_start_seconds;
 extern int resume_pending;         // the stored resume point is taken up by the next choose
 
 void reset_segment_tracking();
+// Repeat plays the item again from its start.
+void forget_repeat_start();
 // Once per position poll of a playing item.
 void track_segment();
 // Each frame of a cut under way: fades out, and closes the item once black on a

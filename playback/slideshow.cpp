@@ -12,6 +12,7 @@
 #include "platform/kit.h"
 #include "playback/engine.h"
 #include "playback/picking.h"
+#include "state/setting_steps.h"
 #include "ui/ui.h"
 
 int image_state = kImageIdle;
@@ -152,6 +153,22 @@ void show_image() {
 }
 
 }  // namespace
+
+void force_next_image() {
+  image_shown_ms = image_forced_ms();
+  int k = clamp_setting(image_history_cursor, -1, kHistoryCursorMax);
+  image_history_cursor = k >= 0 ? k - 1 : -1;
+}
+
+void force_previous_image() {
+  image_shown_ms = image_forced_ms();
+  int k = clamp_setting(image_history_cursor, -1, kHistoryCursorMax);
+  image_history_cursor = k == -1 ? 1 : k + 1;
+  if (image_history_cursor > kHistoryCursorMax) {
+    for (int& entry : image_history) entry = -1;
+    image_history_cursor = -1;
+  }
+}
 
 int image_show_ms() { return saturate(int64_t(image_time) * 15); }
 

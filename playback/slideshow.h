@@ -28,6 +28,11 @@ extern int image_caption_x;
 extern int image_caption_height;
 
 void slideshow_update();
+// The shown image's time is up at once; the next shows the entry one nearer the
+// live end of the history, or a new pick.
+void force_next_image();
+// As force_next_image, one entry further into the past.
+void force_previous_image();
 // Global image index over the enabled folders to (folder, index); (0, 0) past the end.
 void map_image_index(int g, int* folder, int* index);
 int pick_random_image();

@@ -9,6 +9,7 @@
 #include "playback/engine.h"
 #include "playback/picking.h"
 #include "playback/segments.h"
+#include "state/setting_steps.h"
 #include "subtitles/subtitles.h"
 #include "ui/ui.h"
 
@@ -51,6 +52,26 @@ void seek_media(int ms) {
     return;
   }
   after_seek();
+}
+
+void seek_by(int step_ms) {
+  int position;
+  if (media_state == kMediaMoviePlaying) {
+    position = kit_movie_tell(media_handle);
+  } else if (media_state == kMediaSoundPlaying) {
+    position = kit_sound_tell(media_handle);
+  } else {
+    return;
+  }
+  play_ms = position;
+  if (external_state < 1) set_folder_resume(current_folder, position / 1000);
+  int64_t target = int64_t(position) + step_ms;
+  seek_media(target > INT_MAX ? INT_MAX : (target < INT_MIN ? INT_MIN : static_cast<int>(target)));
+}
+
+void step_volume(int delta) {
+  volume = step_bounded(volume, delta, 0, 100);
+  if (media_on == 1) apply_volume();
 }
 
 void step_volume_fade(int arg) {

@@ -1,4 +1,5 @@
 #include "library/folder_commands.h"
+#include "playback/engine.h"
 #include "tests/app/app_fixture.h"
 #include "ui/commands.h"
 #include "ui/key_map.h"
@@ -102,23 +103,25 @@ TEST_F(AppTest, CloseRequestEndsTheFrameRightAfterTheKeys) {
 
 TEST_F(AppTest, AlwaysOnTopFollowsTheFlagWhenUnlocked) {
   frames(2);
-  always_on_top = 1;
+  always_on_top = 0;
   pending_command = kCmdAlwaysOnTop;
   frame();
+  EXPECT_EQ(always_on_top, 1) << "the dispatcher switched the flag";
   EXPECT_EQ(fake.topmost, 1);
 }
 
 TEST_F(AppTest, OpenFolderLocksOnlyWhenTheDispatcherFormedThePath) {
   frames(2);
+  open_folder_ready = 1;  // left over from an earlier frame
+  load_kind = kLoadImage;
   pending_command = kCmdOpenFolder;
-  open_folder_ready = 0;
   frame();
+  load_kind = kLoadNone;
   pending_command = kCmdWindowMode;
   frame();
-  EXPECT_EQ(window_mode, 1) << "a refused 76 starts no lock";
+  EXPECT_EQ(window_mode, 1) << "a 76 held back by a load starts no lock";
   frames(20);
   pending_command = kCmdOpenFolder;
-  open_folder_ready = 1;
   frame();
   pending_command = kCmdWindowMode;
   frame();
