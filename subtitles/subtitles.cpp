@@ -7,6 +7,7 @@ int subtitle_lines = 5;
 int subtitle_position = 2;
 int subtitle_hold = 5;
 int subtitle_idle_frames = 0;
+int next_cue = 0;
 int caption_alpha = 255;
 
 void load_subtitles(const char*) { subtitles_found = 0; }

@@ -9,6 +9,7 @@ extern int subtitle_lines;
 extern int subtitle_position;
 extern int subtitle_hold;
 extern int subtitle_idle_frames;
+extern int next_cue;              // the next cue to queue
 extern int caption_alpha;
 
 void load_subtitles(const char* media_path);
