@@ -232,3 +232,20 @@ TEST_F(PlaybackCommands, SlideshowPauseNextAndPrevious) {
   command(kCmdSlideshowPause);
   EXPECT_EQ(slideshow_paused, 0);
 }
+
+TEST_F(PlaybackCommands, VolumeAndRowOffsetReachThePlayingItemAtOnce) {
+  play_folder(1, 60000);
+  run_ms(1000);  // past the fade-in
+  volume = 50;
+  command(kCmdVolumeStepUp);
+  EXPECT_EQ(playing()->volume, static_cast<int>(55 * 2.55));
+  button_row = 0;
+  command(kCmdOffsetUp);
+  EXPECT_EQ(tag_volume, 1);
+  EXPECT_EQ(playing()->volume, static_cast<int>(60 * 2.55));
+  // At 5, one step down is silence whatever the tags add.
+  volume = 5;
+  command(kCmdVolumeStepDown);
+  EXPECT_EQ(volume, 0);
+  EXPECT_EQ(playing()->volume, 0);
+}
