@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Keys as a person presses them on a playing movie: Space pauses and resumes (the picture
+# stops and moves again), Page Up and Page Down step to the next and the previous clip
+# (the state file's resume path follows), Right seeks 5 s (the resume point written at
+# the close lies about 5 s further on than the time played).
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+clips="$work/media/clips"
+mkdir -p "$clips" "$settings"
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+for name in a b c; do
+  ff -f lavfi -i "testsrc2=size=320x240:rate=25:duration=40" \
+     -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=40" \
+     -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$clips/$name.mp4"
+done
+
+{ printf '%s\r\n' "$clips"; for _ in $(seq 24); do printf '\r\n'; done; } > "$settings/zt_folderlist.txt"
+python3 - "$settings/zt_save.dat" <<'PY'
+import struct, sys
+b = bytearray(9104)
+def put(offset, value): struct.pack_into('<i', b, offset, value)
+put(6864, 1)                             # folder 0 in order
+put(7072, 0)                             # resume on start off
+for offset, value in [(7636, 50), (7644, 100), (7652, 560), (7656, 55), (7660, 255),
+                      (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
+    put(offset, value)
+open(sys.argv[1], 'wb').write(b)
+PY
+
+# The pointer rests outside the bands that keep the menu up.
+xdotool mousemove 1599 899
+start_player
+win=$(wait_window)
+xdotool windowfocus --sync "$win" || true
+
+resume_path() {
+  dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
+}
+# wait_resume NAME: until the state file names the clip (an item is written when chosen).
+wait_resume() {
+  for _ in $(seq 150); do
+    [ "$(basename "$(resume_path)")" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the resume path is $(resume_path), not $1"
+}
+press() {
+  xdotool keydown "$1"
+  sleep 0.1
+  xdotool keyup "$1"
+  sleep 0.4  # past the key map's delay
+}
+shot() { import -window "$win" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+# moving: 0 when two screenshots 0.6 s apart differ.
+moving() {
+  local one two
+  one=$(shot)
+  sleep 0.6
+  two=$(shot)
+  [ "$one" != "$two" ]
+}
+
+wait_resume a.mp4
+sleep 2
+moving || fail "the movie does not play"
+press space
+sleep 0.5
+moving && fail "Space did not pause the movie"
+press space
+sleep 0.3
+moving || fail "Space did not resume the movie"
+
+press Prior
+wait_resume b.mp4
+press Next
+wait_resume a.mp4
+started=$(date +%s%N)
+sleep 2
+press Right
+sleep 1
+python3 "$here/x11_close.py" "$win"
+closed=$(date +%s%N)
+wait_exit "$player_pid" 10 || fail "the close box did not end the player"
+resumed=$(le32 "$settings/zt_save.dat" 7080)
+wall=$(( (closed - started) / 1000000 ))
+echo "resume point ${resumed} ms after ${wall} ms of wall time"
+# Stored 1 s before the point reached; played at most the wall time, plus the 5 s step.
+[ "$resumed" -ge 5000 ] || fail "the resume point $resumed ms shows no 5 s seek"
+[ "$resumed" -le $(( wall - 1000 + 5000 + 400 )) ] || fail "the resume point $resumed ms is beyond one seek"
+echo "command_keys: ok"
