@@ -35,8 +35,9 @@ void read_mouse_and_drop() {
   mouse_left = kit_mouse_buttons() & 1;
   mouse_right = (kit_mouse_buttons() >> 1) & 1;
   kit_mouse_pos(&mouse_x, &mouse_y);
-  if (kit_drop_count() > 0 && kit_drop_path(dropped_path, -1) == 0) {
-    accept_path(dropped_path);
+  // Only the oldest path of a drop is used, also when the kit refuses it for its length.
+  if (kit_drop_count() > 0) {
+    if (kit_drop_path(dropped_path, -1) == 0) accept_path(dropped_path);
     kit_drop_clear();
   }
 }
