@@ -50,7 +50,7 @@ void step_frame_clock() {
     clock_last = now;
     clock_started = true;
   }
-  frame_ms = now - clock_last;
+  frame_ms = kit_ms_between(clock_last, now);
   clock_last = now;
 }
 

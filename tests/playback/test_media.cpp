@@ -213,7 +213,7 @@ TEST_F(PlaybackMedia, SoundPlaysToItsFullLength) {
   EXPECT_EQ(media_total_ms, 1000);
   int handle = media_handle;
   double last_pos = 0;
-  while (media_state == kMediaSoundPlaying && fake.now_ms < 200000) {
+  while (media_state == kMediaSoundPlaying && fake.now_ms < fake_clock_start() + 100000) {
     last_pos = fake_media_find(handle)->pos_ms;
     frame();
   }
