@@ -54,7 +54,7 @@ void step_frame_clock() {
   clock_last = now;
 }
 
-bool folder_item() { return external_state <= 0; }
+bool folder_item() { return !outside_file_chosen(); }
 
 // The in-order position steps past the item, wrapping at the folder's end.
 void step_folder_position() {
@@ -69,10 +69,8 @@ void natural_end() {
   bool from_folder = folder_item();
   if (from_folder) folder_resume_seconds[current_folder] = 0;
   if (media_history_cursor >= 0) media_history_cursor--;
-  if (!repeat_on) {
-    external_state = 0;
-    if (from_folder && folder_mode_used(current_folder) == 1) step_folder_position();
-  }
+  if (!repeat_on && from_folder && folder_mode_used(current_folder) == 1) step_folder_position();
+  outside_file_over();
   media_on = 0;
 }
 
@@ -87,7 +85,7 @@ void stop_media() {
   reset_segment_tracking();
   if (folder_item()) folder_resume_seconds[current_folder] = 0;
   reset_media_history();
-  if (!repeat_on) external_state = 0;
+  outside_file_over();
   media_on = 0;
 }
 
@@ -103,11 +101,11 @@ void load_failed() {
     engine_trace[kTraceLoad] = kLoadPolledFailedInOrder;
     step_folder_position();
   }
-  if (!repeat_on) external_state = 0;
+  outside_file_over();
 }
 
 const char* chosen_path() {
-  return external_state == 2 ? external_path : media_list[current_folder][current_index];
+  return outside_file_chosen() ? external_path : media_list[current_folder][current_index];
 }
 
 void classify_and_load() {
@@ -271,8 +269,8 @@ void media_step() {
 }
 
 void takeover_or_black_hold() {
-  if (external_state == 1 && media_on == 1) {
-    external_state = 2;
+  if (external_state == kOutsideRequested && media_on == 1) {
+    external_state = kOutsideChosen;
     close_media();
     fade_set(kFadeMedia, kFadeBlack);
     reset_media_history();

@@ -69,7 +69,7 @@ void finish_choice() {
 }
 
 void choose_outside_file() {
-  external_state = 2;
+  external_state = kOutsideChosen;
   engine_trace[kTraceChoose] = kChoseOutsideFile;
   caption_text[0] = 0;
   make_display_name(external_path);
@@ -141,8 +141,14 @@ void reset_media_history() {
   media_history_cursor = -1;
 }
 
+bool outside_file_chosen() { return external_state == kOutsideChosen; }
+
+void outside_file_over() {
+  if (!repeat_on && outside_file_chosen()) external_state = kOutsideNone;
+}
+
 void choose_media() {
-  if (external_state >= 1) {
+  if (external_state >= kOutsideRequested) {
     choose_outside_file();
     return;
   }
