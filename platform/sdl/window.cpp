@@ -416,16 +416,9 @@ void kit_window_borderless(int borderless) {
   } else {
     SDL_SetWindowBordered(window, SDL_TRUE);
     await_borders(true);
-    if (maximised()) return;
-    if (!framed_rect_kept) {
-      // Never framed with a known place: the client area gives the frame its room back.
-      SDL_GetWindowPosition(window, &framed_rect.x, &framed_rect.y);
-      SDL_GetWindowSize(window, &framed_rect.w, &framed_rect.h);
-      framed_rect.x += border_left;
-      framed_rect.y += border_top;
-      framed_rect.w -= border_left + border_right;
-      framed_rect.h -= border_top + border_bottom;
-    }
+    // Nothing kept (the frame went while the window manager had it maximised): the
+    // window manager places it.
+    if (maximised() || !framed_rect_kept) return;
     place_client(framed_rect.x, framed_rect.y, framed_rect.w, framed_rect.h);
   }
 }
