@@ -38,11 +38,12 @@ start_x() {
 start_wm() {
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
   echo "openbox did not start" >&2
+  cat "$work/wm.log" >&2
   return 1
 }
 

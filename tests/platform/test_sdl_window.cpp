@@ -39,7 +39,7 @@ class XServer {
     const char* wm[] = {"openbox", "--sm-disable", nullptr};
     if (posix_spawnp(&wm_, "openbox", nullptr, nullptr, const_cast<char**>(wm), environ) != 0) return false;
     // The manager is ready once it announces itself on the root window.
-    for (int i = 0; i < 100; i++) {
+    for (int i = 0; i < 400; i++) {
       if (output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) return true;
       usleep(50000);
     }
