@@ -35,8 +35,9 @@ void read_mouse_and_drop() {
   mouse_left = kit_mouse_buttons() & 1;
   mouse_right = (kit_mouse_buttons() >> 1) & 1;
   kit_mouse_pos(&mouse_x, &mouse_y);
-  if (kit_drop_count() > 0 && kit_drop_path(dropped_path, -1) == 0) {
-    accept_path(dropped_path);
+  // Only the oldest path of a drop is used, also when the kit refuses it for its length.
+  if (kit_drop_count() > 0) {
+    if (kit_drop_path(dropped_path, -1) == 0) accept_path(dropped_path);
     kit_drop_clear();
   }
 }
@@ -120,7 +121,7 @@ void pace_frame() {
     pacing_tick = now;
     pacing_started = true;
   }
-  frame_lag += static_cast<float>(now - pacing_tick) - kFramePeriodMs;
+  frame_lag += static_cast<float>(kit_ms_between(pacing_tick, now)) - kFramePeriodMs;
   if (frame_lag > 500.0f) frame_lag = 0.0f;
   draw_this_frame = frame_lag <= kFramePeriodMs ? 1 : 0;
   if (frame_lag < -1.0f) {
@@ -129,7 +130,7 @@ void pace_frame() {
     frame_lag -= static_cast<float>(w);
   }
   now = kit_now_ms();
-  loop_frame_ms = now - pacing_tick;
+  loop_frame_ms = kit_ms_between(pacing_tick, now);
   pacing_tick = now;
   if (draw_this_frame == 1) kit_clear_target();
 }

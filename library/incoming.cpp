@@ -15,7 +15,7 @@ namespace {
 void request_outside_file(const char* path) {
   memset(external_path, 0, sizeof external_path);
   memcpy(external_path, path, strnlen(path, sizeof external_path - 1));
-  external_state = 1;
+  external_state = kOutsideRequested;
   resume_pending = 0;
 }
 

@@ -48,9 +48,10 @@ void check_resume_point() {
   int f = resume_folder;
   int k = resume_index;
   bool in_range = f >= 0 && f < kFolderCount && k >= 0 && k < kListMax;
-  bool a = in_range && media_count[f] >= resume_folder_count &&
+  // An empty path is no point: it would match any free entry of a list.
+  bool a = in_range && resume_path[0] != 0 && media_count[f] >= resume_folder_count &&
            strncmp(media_list[f][k], resume_path, kPathSlot) == 0 && folder_enabled(f);
-  bool b = external_state >= 1;
+  bool b = external_state >= kOutsideRequested;
   if (!a && !b) return;
   resume_pending = 1;
   // The outside file needs no folder item: a point out of range falls back to (0, 0).

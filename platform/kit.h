@@ -188,5 +188,10 @@ void kit_drop_clear();
 
 // ---- time and chance (posix) --------------------------------------------
 int kit_now_ms();
+// Milliseconds from one clock reading to a later one. The clock wraps past INT_MAX, so the
+// difference is taken modulo 2^32 and stays right across the wrap.
+inline int kit_ms_between(int earlier, int later) {
+  return static_cast<int>(static_cast<unsigned>(later) - static_cast<unsigned>(earlier));
+}
 void kit_wait_ms(int ms);
 int kit_random(int max);                // 0..max inclusive; 0 when max <= 0

@@ -51,11 +51,11 @@ void step_frame_clock() {
     clock_last = now;
     clock_started = true;
   }
-  frame_ms = now - clock_last;
+  frame_ms = kit_ms_between(clock_last, now);
   clock_last = now;
 }
 
-bool folder_item() { return external_state <= 0; }
+bool folder_item() { return !outside_file_chosen(); }
 
 // The in-order position steps past the item, wrapping at the folder's end.
 void step_folder_position() {
@@ -70,10 +70,8 @@ void natural_end() {
   bool from_folder = folder_item();
   if (from_folder) folder_resume_seconds[current_folder] = 0;
   if (media_history_cursor >= 0) media_history_cursor--;
-  if (!repeat_on) {
-    external_state = 0;
-    if (from_folder && folder_mode_used(current_folder) == 1) step_folder_position();
-  }
+  if (!repeat_on && from_folder && folder_mode_used(current_folder) == 1) step_folder_position();
+  outside_file_over();
   media_on = 0;
 }
 
@@ -88,7 +86,7 @@ void stop_media() {
   reset_segment_tracking();
   if (folder_item()) folder_resume_seconds[current_folder] = 0;
   reset_media_history();
-  if (!repeat_on) external_state = 0;
+  outside_file_over();
   media_on = 0;
 }
 
@@ -104,11 +102,11 @@ void load_failed() {
     engine_trace[kTraceLoad] = kLoadPolledFailedInOrder;
     step_folder_position();
   }
-  if (!repeat_on) external_state = 0;
+  outside_file_over();
 }
 
 const char* chosen_path() {
-  return external_state == 2 ? external_path : media_list[current_folder][current_index];
+  return outside_file_chosen() ? external_path : media_list[current_folder][current_index];
 }
 
 void classify_and_load() {
@@ -182,7 +180,7 @@ bool poll_and_cut(bool sound) {
     track_segment();
   }
   if (segment_cut && segment_cut_step()) return false;
-  if (total_media == 0 && external_state <= 0) {
+  if (total_media == 0 && external_state < kOutsideRequested) {
     stop_media();
     return false;
   }
@@ -241,7 +239,7 @@ void media_step() {
   if (media_state == kMediaIdle) {
     play_ms = 0;
     media_total_ms = 0;
-    if (total_media <= 0 && external_state <= 0) return;
+    if (total_media <= 0 && external_state < kOutsideRequested) return;
     movie_speed_index = 0;
     media_state = kMediaChoose;
   }
@@ -272,8 +270,8 @@ void media_step() {
 }
 
 void takeover_or_black_hold() {
-  if (external_state == 1 && media_on == 1) {
-    external_state = 2;
+  if (external_state == kOutsideRequested && media_on == 1) {
+    external_state = kOutsideChosen;
     close_media();
     fade_set(kFadeMedia, kFadeBlack);
     reset_media_history();

@@ -72,7 +72,7 @@ void finish_choice() {
 }
 
 void choose_outside_file() {
-  external_state = 2;
+  external_state = kOutsideChosen;
   engine_trace[kTraceChoose] = kChoseOutsideFile;
   caption_text[0] = 0;
   make_display_name(external_path);
@@ -157,6 +157,12 @@ void reset_media_history() {
   media_history_cursor = -1;
 }
 
+bool outside_file_chosen() { return external_state == kOutsideChosen; }
+
+void outside_file_over() {
+  if (!repeat_on && outside_file_chosen()) external_state = kOutsideNone;
+}
+
 void clear_media_history() {
   for (MediaHistoryEntry& entry : media_history) entry = {-1, 0};
   media_history_cursor = -1;
@@ -171,8 +177,8 @@ void previous_item() {
   int k = cursor_in_ring();
   media_history_cursor = k == -1 ? 1 : k + 1;
   if (media_history_cursor > kHistoryCursorMax) reset_media_history();
-  if (external_state >= 1) {
-    if (!repeat_on) external_state = 0;
+  if (outside_file_chosen()) {
+    outside_file_over();
     return;
   }
   set_folder_resume(current_folder, 0);
@@ -183,9 +189,9 @@ void next_item() {
   close_to_black();
   int k = cursor_in_ring();
   media_history_cursor = k >= 0 ? k - 1 : -1;
-  if (external_state >= 1) {
+  if (outside_file_chosen()) {
     if (paused == 1 && at_stored_position()) reset_media_history();
-    if (!repeat_on) external_state = 0;
+    outside_file_over();
     return;
   }
   if (paused == 1) {
@@ -201,7 +207,7 @@ void next_item() {
 }
 
 void choose_media() {
-  if (external_state >= 1) {
+  if (external_state >= kOutsideRequested) {
     choose_outside_file();
     return;
   }

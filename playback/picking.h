@@ -12,7 +12,12 @@ struct MediaHistoryEntry {
 
 extern int current_folder;
 extern int current_index;
-extern int external_state;           // outside file: 0 none, 1 requested, 2 chosen or playing
+// external_state: the outside file (a dropped media file or the command line's).
+constexpr int kOutsideNone = 0;
+constexpr int kOutsideRequested = 1;  // waits for the next choose
+constexpr int kOutsideChosen = 2;     // the item loading or playing is the outside file
+
+extern int external_state;
 extern char external_path[260];
 extern int last_folder;              // refused by the next random pick; -1 none
 extern MediaHistoryEntry media_history[kHistorySize];
@@ -28,6 +33,11 @@ extern int caption_x;
 extern int caption_height;
 
 void choose_media();
+// The item loading or playing is the outside file; a request still waiting is not.
+bool outside_file_chosen();
+// The item is over: the outside file is done with unless repeat plays it again. A request
+// that came while a folder item played stays for the next choose.
+void outside_file_over();
 void pick_random_media();
 // Global media index over the enabled folders to (folder, index); (0, 0) past the end.
 void map_media_index(int h, int* folder, int* index);

@@ -39,7 +39,7 @@ int seconds_to_ms(int seconds) {
 }
 
 void track_segment() {
-  if (external_state > 0) {
+  if (outside_file_chosen()) {
     reset_segment_tracking();
     return;
   }
@@ -78,7 +78,7 @@ int segment_cut_step() {
     kit_sound_stop(media_handle);
   }
   close_media();
-  if (!repeat_on) external_state = 0;
+  outside_file_over();
   media_on = 0;
   reset_segment_tracking();
   folder_position[current_folder] = current_index;
@@ -96,7 +96,7 @@ void start_media_position() {
     engine_trace[kTraceStart] = sound ? kStartSoundAtStoredResume : kStartMovieAtStoredResume;
     return;
   }
-  if (external_state > 0) {
+  if (outside_file_chosen()) {
     if (sound) {
       kit_sound_play(media_handle, 1, 1);
     } else {

@@ -64,7 +64,7 @@ void seek_by(int step_ms) {
     return;
   }
   play_ms = position;
-  if (external_state < 1) set_folder_resume(current_folder, position / 1000);
+  if (external_state < kOutsideRequested) set_folder_resume(current_folder, position / 1000);
   int64_t target = int64_t(position) + step_ms;
   seek_media(target > INT_MAX ? INT_MAX : (target < INT_MIN ? INT_MIN : static_cast<int>(target)));
 }
@@ -119,7 +119,7 @@ void apply_volume() {
 void compute_tag_volume() {
   // Stored offsets are used as read; the sum is kept wide and clamped once at the end.
   int64_t sum = 0;
-  if (external_state != 2 && current_folder >= 0 && current_folder < kFolderSlots) {
+  if (!outside_file_chosen() && current_folder >= 0 && current_folder < kFolderSlots) {
     sum = folder_volume_offset[current_folder];
   }
   char tag[5] = {'[', 'p', '0', ']', 0};

@@ -7,7 +7,7 @@ packages=(
   libavformat-dev libavcodec-dev libavfilter-dev libswresample-dev libswscale-dev libavutil-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
   libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg xvfb xauth xdotool x11-utils imagemagick python3 time
+  ffmpeg xvfb xauth xdotool x11-utils imagemagick python3 time openbox
 )
 missing=()
 for p in "${packages[@]}"; do

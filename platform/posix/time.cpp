@@ -1,5 +1,6 @@
 // The millisecond clock, waits and random numbers.
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <thread>
 
@@ -19,7 +20,12 @@ std::mt19937& generator() {
 
 }  // namespace
 
-int kit_now_ms() { return static_cast<int>(clock_ms()); }
+// Counted from the kit's first reading: the int clock wraps only after 24.8 days of
+// running, and readers take differences with kit_ms_between, which survive the wrap.
+int kit_now_ms() {
+  static const int64_t origin = clock_ms();
+  return static_cast<int>(clock_ms() - origin);
+}
 
 void kit_wait_ms(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <clocale>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -33,6 +34,7 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 std::atomic<int> max_texture{0};  // read by loader threads
 bool video_started = false;
+bool video_failed = false;
 // The frame last seen, kept to restore the outer rectangle when it comes back.
 int border_left = 0, border_top = 0, border_right = 0, border_bottom = 0;
 
@@ -50,9 +52,48 @@ bool frame_shown() {
   return window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS);
 }
 
+bool maximised() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED); }
+
+// The framed, unmaximised window's client rectangle in the coordinates SDL reads and
+// sets, kept whenever the frame is dropped or the window maximised.
+struct ClientRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+ClientRect framed_rect;
+bool framed_rect_kept = false;
+
+void keep_framed_rect() {
+  if (!frame_shown() || maximised()) return;
+  SDL_GetWindowPosition(window, &framed_rect.x, &framed_rect.y);
+  SDL_GetWindowSize(window, &framed_rect.w, &framed_rect.h);
+  framed_rect_kept = true;
+}
+
+// SDL turns a client position into the frame's with the frame extents the window
+// manager last reported; after a change of style the new ones come with the next
+// events. Without a window manager there are never any to wait for.
+void await_borders(bool framed) {
+  if (border_top + border_left + border_bottom + border_right == 0) return;
+  Uint32 start = SDL_GetTicks();
+  for (;;) {
+    SDL_PumpEvents();
+    int t = 0, l = 0, b = 0, r = 0;
+    SDL_GetWindowBordersSize(window, &t, &l, &b, &r);
+    if ((t + l + b + r > 0) == framed || SDL_GetTicks() - start > 250) return;
+    SDL_Delay(5);
+  }
+}
+
 void clamp_client(int* w, int* h) {
   *w = std::clamp(*w, 16, std::max(settings.screen_w, 16));
   *h = std::clamp(*h, 16, std::max(settings.screen_h, 16));
+}
+
+// Sets the client rectangle once, in SDL's own coordinates.
+void place_client(int x, int y, int w, int h) {
+  clamp_client(&w, &h);
+  SDL_SetWindowSize(window, w, h);
+  SDL_SetWindowPosition(window, x, y);
 }
 
 // Only GL renderers do the custom blending the kit relies on.
@@ -91,6 +132,27 @@ class PlainTitleLocale {
   std::string saved_;
 };
 
+const char* env_text(const char* name) {
+  const char* value = getenv(name);
+  return value ? value : "";
+}
+
+// The one line a user who started the player away from any desktop gets.
+void say_no_display() {
+  const char* x = env_text("DISPLAY");
+  const char* wayland = env_text("WAYLAND_DISPLAY");
+  if (!*x && !*wayland) {
+    fprintf(stderr,
+            "tasvile: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+            "start it from a desktop session, or name the display, e.g. DISPLAY=:0 tasvile\n");
+  } else {
+    fprintf(stderr,
+            "tasvile: cannot open the display (DISPLAY=\"%s\", WAYLAND_DISPLAY=\"%s\"); "
+            "start it from a desktop session, or name a running display, e.g. DISPLAY=:0 tasvile\n",
+            x, wayland);
+  }
+}
+
 void apply_fullscreen() {
   if (!window) return;
   if (settings.windowed) {
@@ -110,9 +172,28 @@ void apply_fullscreen() {
 
 }  // namespace
 
+// Where no display answers SDL falls back to drivers that show nothing; the kit takes
+// those only when they are asked for by name, as headless runs do.
 bool sdl_video_ready() {
   if (video_started) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (video_failed) return false;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  bool named = asked && *asked;
+  if (!named && !*env_text("DISPLAY") && !*env_text("WAYLAND_DISPLAY")) {
+    video_failed = true;
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    video_failed = true;
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool shows_nothing = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+  if (shows_nothing && !named) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_failed = true;
+    return false;
+  }
   video_started = true;
   return true;
 }
@@ -213,11 +294,11 @@ void kit_window_move(int x, int y) {
 
 int kit_start() {
   if (renderer) return 0;
-  if (kit_lock_acquire() != 0) return -1;
   if (!sdl_video_ready()) {
-    kit_lock_release();
+    say_no_display();
     return -1;
   }
+  if (kit_lock_acquire() != 0) return -1;
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -316,37 +397,37 @@ void kit_window_topmost(int on) {
 }
 
 // The outer rectangle stays where it was: without the frame the client area takes
-// the frame's place, with it the client area gives that place back.
+// the frame's place. With the frame back, the window takes again the exact place and
+// size it had before the frame was dropped or the window maximised.
 void kit_window_borderless(int borderless) {
   settings.borderless = borderless != 0;
   if (!window || frame_shown() == !settings.borderless) return;
-  int x, y, w, h;
-  SDL_GetWindowPosition(window, &x, &y);
-  SDL_GetWindowSize(window, &w, &h);
-  bool maximised = SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED;
   if (settings.borderless) {
+    keep_framed_rect();
     read_borders();
+    int x, y, w, h;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
     SDL_SetWindowBordered(window, SDL_FALSE);
-    if (maximised) return;
-    w += border_left + border_right;
-    h += border_top + border_bottom;
-    x -= border_left;
-    y -= border_top;
+    await_borders(false);
+    if (maximised()) return;
+    place_client(x - border_left, y - border_top, w + border_left + border_right,
+                 h + border_top + border_bottom);
   } else {
     SDL_SetWindowBordered(window, SDL_TRUE);
-    if (maximised) return;
-    w -= border_left + border_right;
-    h -= border_top + border_bottom;
-    x += border_left;
-    y += border_top;
+    await_borders(true);
+    // Nothing kept (the frame went while the window manager had it maximised): the
+    // window manager places it.
+    if (maximised() || !framed_rect_kept) return;
+    place_client(framed_rect.x, framed_rect.y, framed_rect.w, framed_rect.h);
   }
-  clamp_client(&w, &h);
-  SDL_SetWindowSize(window, w, h);
-  SDL_SetWindowPosition(window, x, y);
 }
 
 void kit_window_show(int how) {
   if (!window) return;
-  if (how == kShowMaximise) SDL_MaximizeWindow(window);
+  if (how == kShowMaximise) {
+    keep_framed_rect();
+    SDL_MaximizeWindow(window);
+  }
   if (how == kShowRestore) SDL_RestoreWindow(window);
 }

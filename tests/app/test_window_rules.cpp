@@ -1,5 +1,10 @@
+#include <cstring>
+#include <string>
+
+#include "library/extensions.h"
 #include "library/folder_commands.h"
 #include "playback/engine.h"
+#include "playback/picking.h"
 #include "tests/app/app_fixture.h"
 #include "ui/commands.h"
 #include "ui/key_map.h"
@@ -99,6 +104,29 @@ TEST_F(AppTest, CloseRequestEndsTheFrameRightAfterTheKeys) {
   fake.drops.push_back("/nowhere/clip.mp4");
   EXPECT_EQ(frame(), kFrameClose);
   EXPECT_EQ(fake.drops.size(), 1u) << "nothing after the close request runs";
+}
+
+TEST_F(AppTest, OnlyTheOldestPathOfADropIsUsed) {
+  strcpy(extension_table[1], ".mp4");
+  const std::string too_long = "/" + std::string(300, 'a') + ".mp4";
+  struct Case {
+    const char* what;
+    std::string first;
+    const char* taken;  // external_path afterwards
+  } cases[] = {
+      {"two files", "/drop/first.mp4", "/drop/first.mp4"},
+      {"the oldest refused for its length", too_long, ""},
+  };
+  for (const Case& c : cases) {
+    external_path[0] = 0;
+    frames(2);
+    fake.drops = {c.first, "/drop/second.mp4"};
+    frame();
+    EXPECT_STREQ(external_path, c.taken) << c.what;
+    EXPECT_TRUE(fake.drops.empty()) << c.what << ": the rest of the drop is forgotten";
+    frames(2);
+    EXPECT_STREQ(external_path, c.taken) << c.what;
+  }
 }
 
 TEST_F(AppTest, AlwaysOnTopFollowsTheFlagWhenUnlocked) {

@@ -1,42 +1,82 @@
 #!/usr/bin/env bash
-# The window comes up, its record is written at the close and honoured at the next start;
-# Ctrl+Q writes nothing; a second copy ends at once and changes nothing.
+# The window on bare X and under a window manager: framed 900 x 600 at (100, 80), Enter to
+# borderless maximised and Enter back, two right clicks (frame off, frame on), the record
+# written at the close and honoured at the next start. Then a second copy ends at once and
+# changes nothing, and Ctrl+Q writes nothing.
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
-
-start_player
-win=$(wait_window)
-[ -d "$settings" ] || fail "settings folder not made"
-sleep 0.5  # let the window settle at its first size before the user drags it
-xdotool windowsize "$win" 900 600
-sleep 1.0
-python3 "$here/x11_close.py" "$win"
-wait_exit "$player_pid" 10 || fail "the close box did not end the player"
 record="$settings/yx_save.dat"
-[ -f "$record" ] || fail "no window record"
-[ "$(stat -c %s "$record")" = 1000 ] || fail "window record is not 1000 bytes"
-[ "$(le32 "$record" 0)" = 0 ] || fail "mode not 0"
-[ "$(le32 "$record" 4)" = 900 ] || fail "width $(le32 "$record" 4), not 900"
-[ "$(le32 "$record" 8)" = 600 ] || fail "height $(le32 "$record" 8), not 600"
-[ -f "$settings/zt_save.dat" ] || fail "no state file at the close"
 
-start_player
-win=$(wait_window)
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$win")"
-[ "$WIDTH" = 900 ] && [ "$HEIGHT" = 600 ] || fail "restarted at ${WIDTH}x$HEIGHT, not 900x600"
+# expect_placed WHAT: the window is framed at 900 x 600 with its outer top-left at (100, 80).
+expect_placed() {
+  local x y w h
+  read -r x y w h <<<"$(geometry "$win")"
+  near "$x" 100 && near "$y" 80 && [ "$w" = 900 ] && [ "$h" = 600 ] ||
+    fail "$desk: $1: ${w}x$h at ($x, $y), not 900x600 at (100, 80)"
+}
+
+# round DESK: one run of the player from a fresh settings folder, ending with it restarted.
+round() {
+  desk=$1
+  rm -rf "$HOME/.config"
+  start_player
+  win=$(wait_window)
+  [ -d "$settings" ] || fail "$desk: settings folder not made"
+  sleep 0.5  # let the window settle at its first size before the user moves it
+  xdotool windowsize "$win" 900 600
+  xdotool windowmove "$win" 100 80
+  sleep 0.5
+  expect_placed "moved by the user"
+
+  xdotool windowfocus --sync "$win"
+  xdotool key Return
+  sleep 0.8
+  if [ "$desk" = openbox ]; then
+    read -r x y w h <<<"$(geometry "$win")"
+    [ "$x $y $w $h" = "0 0 1600 900" ] || fail "$desk: Enter gave ${w}x$h at ($x, $y), not the screen"
+  fi
+  xdotool key Return
+  sleep 0.8
+  expect_placed "Enter, Enter"
+
+  xdotool mousemove --window "$win" 450 300
+  for _ in 1 2; do
+    xdotool click 3
+    sleep 0.6
+  done
+  expect_placed "two right clicks"
+
+  python3 "$here/x11_close.py" "$win"
+  wait_exit "$player_pid" 10 || fail "$desk: the close box did not end the player"
+  [ -f "$record" ] || fail "$desk: no window record"
+  [ "$(stat -c %s "$record")" = 1000 ] || fail "$desk: window record is not 1000 bytes"
+  read -r mode w h x y <<<"$(for o in 0 4 8 12 16; do le32 "$record" $o; done | tr '\n' ' ')"
+  [ "$mode $w $h" = "0 900 600" ] && near "$x" 100 && near "$y" 80 ||
+    fail "$desk: record holds mode $mode, ${w}x$h at ($x, $y)"
+  [ -f "$settings/zt_save.dat" ] || fail "$desk: no state file at the close"
+
+  start_player
+  win=$(wait_window)
+  sleep 0.5
+  expect_placed "restarted"
+}
+
+round bare
+python3 "$here/x11_close.py" "$win"
+wait_exit "$player_pid" 10 || fail "bare: the close box did not end the player"
+start_wm
+round openbox
 
 # A second copy ends at once and touches no file.
+first=$player_pid
 before=$(cd "$settings" && md5sum * | sort)
 start_player
-second=$player_pid
-wait_exit "$second" 10 || fail "the second copy kept running"
+wait_exit "$player_pid" 10 || fail "the second copy kept running"
 after=$(cd "$settings" && md5sum * | sort)
 [ "$before" = "$after" ] || fail "the second copy changed a file"
 
 # Ctrl+Q ends the first copy without writing.
 rm -f "$settings/yx_save.dat" "$settings/zt_save.dat"
-first=${pids[1]}
 xdotool windowfocus --sync "$win"
 xdotool keydown ctrl+q
 sleep 0.2

@@ -13,6 +13,7 @@ pids=()
 
 cleanup() {
   for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -31,6 +32,49 @@ start_x() {
   done
   echo "no X server" >&2
   return 1
+}
+
+# start_wm: openbox on the test display, once it has announced itself on the root window.
+start_wm() {
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start" >&2
+  cat "$work/wm.log" >&2
+  return 1
+}
+
+# stop_wm: back to bare X; the windows it managed stay where they are.
+stop_wm() {
+  kill "$wm_pid" 2>/dev/null || true
+  wait "$wm_pid" 2>/dev/null || true
+  wm_pid=""
+}
+
+# geometry WIN: "x y width height", the outer top-left (the client's place less the frame
+# the window manager reports) and the client size.
+geometry() {
+  local info extents left=0 top=0
+  info=$(xwininfo -id "$1")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null || true)
+  if [[ $extents == *=* ]]; then
+    IFS=', ' read -r left _ top _ <<<"${extents#*= }"
+  fi
+  local x y w h
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  echo "$((x - left)) $((y - top)) $w $h"
+}
+
+# near A B: |A - B| <= 2.
+near() {
+  local d=$(($1 - $2))
+  [ "${d#-}" -le 2 ]
 }
 
 # start_player [args...]: runs the player in the background from a folder of its own, with

@@ -4,14 +4,21 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 FakeKit fake;
 
 static std::mt19937 fake_rng(12345);
 
+int64_t fake_clock_start() {
+  const char* start = getenv("TASVILE_FAKE_CLOCK_START");
+  return start && *start ? strtoll(start, nullptr, 10) : 100000;
+}
+
 void fake_reset() {
   fake = FakeKit{};
+  fake.now_ms = fake_clock_start();
   fake_rng.seed(fake.seed);
   fake_media_reset();
 }

@@ -41,7 +41,7 @@ struct FakeImageFile {
 };
 
 struct FakeKit {
-  // Clock: kit_now_ms reads it, kit_wait_ms advances it.
+  // Clock: kit_now_ms reads it, kit_wait_ms advances it; it starts at fake_clock_start().
   int64_t now_ms = 100000;
   int64_t waited_ms = 0;
 
@@ -87,6 +87,9 @@ struct FakeKit {
 
 extern FakeKit fake;
 
+// Where the clock starts: 100000, or TASVILE_FAKE_CLOCK_START when set (to run the
+// scenarios across the clock's wrap past INT_MAX).
+int64_t fake_clock_start();
 // Back to a fresh world (the program's globals are fresh per test process).
 void fake_reset();
 // Advances the virtual clock.

@@ -42,10 +42,7 @@ TEST_F(LibraryStart, FirstStartWritesBothListsAndEnablesTheDefaultFolder) {
   EXPECT_EQ(folder_mode[0], 1);
   EXPECT_EQ(text_drawn_into(folder_label[0]), "files");
   EXPECT_EQ(text_drawn_into(folder_label[24]), "-");
-  // The empty default folder: its entry 0 equals the empty stored path.
-  EXPECT_EQ(resume_pending, 1);
-  EXPECT_EQ(current_folder, 0);
-  EXPECT_EQ(current_index, 0);
+  EXPECT_EQ(resume_pending, 0) << "the empty stored path is no resume point";
   EXPECT_FALSE(tree.exists("settings/zt_save.dat"));
 }
 
@@ -56,6 +53,20 @@ TEST_F(LibraryStart, FirstStartWithFilesInTheDefaultFolderResumesNothing) {
   EXPECT_EQ(media_count[0], 1);
   EXPECT_EQ(total_media, 1);
   EXPECT_EQ(total_images, 1);
+  EXPECT_EQ(resume_pending, 0);
+}
+
+TEST_F(LibraryStart, AnEmptyStoredPathIsNoResumePoint) {
+  media_files("a", 5);
+  write_folder_list_file({"", "a"});
+  SaveRecord r{};
+  r.folder_mode[1] = 1;
+  r.resume_on_start = 1;
+  r.resume_folder = 1;
+  r.resume_index = 7;  // a free entry past the 5 files
+  r.resume_folder_count = 5;
+  write_state(r);
+  start_library();
   EXPECT_EQ(resume_pending, 0);
 }
 

@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "tests/platform/test_sdl_fixture.h"
@@ -13,40 +17,68 @@ extern char** environ;
 
 namespace {
 
+// A private X server for the kit, and a window manager on it when one is asked for.
+class XServer {
+ public:
+  // False when the programs are not installed.
+  bool start(bool with_wm) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24",
+                          "-nolisten", "tcp", nullptr};
+    bool spawned = posix_spawnp(&server_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+    close(fds[1]);
+    char number[16] = {};
+    ssize_t n = spawned ? read(fds[0], number, sizeof number - 1) : 0;
+    close(fds[0]);
+    if (!spawned || n <= 0) return false;
+    setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!with_wm) return true;
+    const char* wm[] = {"openbox", "--sm-disable", nullptr};
+    if (posix_spawnp(&wm_, "openbox", nullptr, nullptr, const_cast<char**>(wm), environ) != 0) return false;
+    // The manager is ready once it announces itself on the root window.
+    for (int i = 0; i < 400; i++) {
+      if (output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) return true;
+      usleep(50000);
+    }
+    return false;
+  }
+  ~XServer() {
+    for (pid_t p : {wm_, server_}) {
+      if (p <= 0) continue;
+      kill(p, SIGTERM);
+      waitpid(p, nullptr, 0);
+    }
+  }
+  static std::string output(const std::string& command) {
+    std::string text;
+    FILE* f = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!f) return text;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, f)) text += buffer;
+    pclose(f);
+    return text;
+  }
+
+ private:
+  pid_t server_ = 0, wm_ = 0;
+};
+
 // The offscreen driver has no frames and no stacking order: those are tried on a
 // private X server, when one is installed.
 class SdlOnX11 : public SdlKit {
  protected:
   void SetUp() override {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                          "-nolisten", "tcp", nullptr};
-    if (posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      server = 0;
-      close(fds[0]);
-      close(fds[1]);
-      GTEST_SKIP() << "no Xvfb";
-    }
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t n = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    ASSERT_GT(n, 0);
-    setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!x.start(false)) GTEST_SKIP() << "no Xvfb";
     SdlKit::SetUp();
   }
   void TearDown() override {
     if (kit_started()) SdlKit::TearDown();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (server > 0) {
-      kill(server, SIGTERM);
-      waitpid(server, nullptr, 0);
-    }
   }
-  pid_t server = 0;
+  XServer x;
 };
 
 Uint32 flags() { return SDL_GetWindowFlags(kit_window()); }
@@ -100,6 +132,24 @@ TEST(SdlWindow, ExclusiveFullScreenAtThePrimarySize) {
   kit_end();
 }
 
+TEST(SdlWindow, NoDisplayEndsTheStartWithOneLineAndNoFile) {
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("DISPLAY", "", 1);
+  ChangeWindowMode(1);
+  kit_graphics_mode(200, 100, 32, 60);
+  EXPECT_EQ(kit_display_count(), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(kit_start(), -1);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("DISPLAY"), std::string::npos) << said;
+  EXPECT_NE(said.find("DISPLAY=:0"), std::string::npos) << "how to start it: " << said;
+  std::string settings = std::string(getenv("XDG_CONFIG_HOME")) + "/Vardelium/Tasvile";
+  EXPECT_FALSE(std::filesystem::exists(settings + "/tasvile.lock"));
+  EXPECT_EQ(kit_window(), nullptr);
+}
+
 TEST_F(SdlOnX11, FrameAndTopmost) {
   kit_window_borderless(1);
   EXPECT_TRUE(flags() & SDL_WINDOW_BORDERLESS);
@@ -133,6 +183,110 @@ TEST_F(SdlKit, PresentKeepsTheDrawTarget) {
   kit_release(screen);
   kit_draw_box(0, 0, 8, 8, kit_colour(0, 255, 0), 1, 1);
   EXPECT_EQ(pixel(kBackBuffer, 2, 2), 0xFF00FF00u);
+}
+
+
+// A framed window of 900 x 600 whose outer top-left is (100, 80), under a window manager.
+class SdlUnderWm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x.start(true)) GTEST_SKIP() << "no Xvfb or no openbox";
+    ChangeWindowMode(1);
+    kit_graphics_mode(1600, 900, 32, 60);
+    kit_window_resizable(1, 0);
+    kit_window_title("Tasvile geometry");
+    kit_window_resize(900, 600);
+    kit_window_move(100, 80);
+    ASSERT_EQ(kit_start(), 0) << SDL_GetError();
+    settle();
+  }
+  void TearDown() override {
+    kit_end();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // Frames go by: the window manager answers and the kit reads its events.
+  static void settle() {
+    for (int i = 0; i < 30; i++) {
+      kit_key_state(nullptr);
+      kit_wait_ms(10);
+    }
+  }
+  struct Geometry {
+    int x, y, w, h;
+  };
+  // The kit's own account: outer top-left and client size.
+  static Geometry kit_geometry() {
+    Geometry g{};
+    kit_window_pos(&g.x, &g.y);
+    kit_window_size(&g.w, &g.h);
+    return g;
+  }
+  // The X server's account: the client's place less the frame the manager reports.
+  static Geometry x_geometry() {
+    std::string info = XServer::output("xwininfo -name 'Tasvile geometry'");
+    std::string extents = XServer::output("xprop -name 'Tasvile geometry' _NET_FRAME_EXTENTS");
+    Geometry g{};
+    auto field = [&](const char* name) {
+      size_t at = info.find(name);
+      return at == std::string::npos ? -1 : atoi(info.c_str() + at + strlen(name));
+    };
+    g.x = field("Absolute upper-left X:");
+    g.y = field("Absolute upper-left Y:");
+    g.w = field("Width:");
+    g.h = field("Height:");
+    int left = 0, right = 0, top = 0, bottom = 0;
+    size_t eq = extents.find('=');
+    if (eq != std::string::npos) sscanf(extents.c_str() + eq + 1, "%d, %d, %d, %d", &left, &right, &top, &bottom);
+    g.x -= left;
+    g.y -= top;
+    return g;
+  }
+  static void expect_framed_at_start(const char* after) {
+    for (Geometry g : {kit_geometry(), x_geometry()}) {
+      EXPECT_NEAR(g.x, 100, 2) << after;
+      EXPECT_NEAR(g.y, 80, 2) << after;
+      EXPECT_EQ(g.w, 900) << after;
+      EXPECT_EQ(g.h, 600) << after;
+    }
+  }
+  XServer x;
+};
+
+TEST_F(SdlUnderWm, MaximisedAndBackIsTheFormerFramedWindow) {
+  expect_framed_at_start("at the start");
+  for (int trip = 0; trip < 2; trip++) {
+    kit_window_borderless(1);
+    kit_window_show(kShowMaximise);
+    settle();
+    EXPECT_TRUE(flags() & SDL_WINDOW_BORDERLESS);
+    Geometry full = x_geometry();
+    EXPECT_EQ(full.x, 0);
+    EXPECT_EQ(full.y, 0);
+    EXPECT_EQ(full.w, 1600);
+    EXPECT_EQ(full.h, 900);
+    kit_window_show(kShowRestore);
+    kit_window_borderless(0);
+    settle();
+    EXPECT_FALSE(flags() & SDL_WINDOW_BORDERLESS);
+    expect_framed_at_start("back from maximised");
+  }
+}
+
+TEST_F(SdlUnderWm, DroppingTheFrameKeepsTheOuterRectangle) {
+  Geometry framed = x_geometry();
+  for (int click = 0; click < 2; click++) {
+    kit_window_borderless(1);
+    settle();
+    Geometry bare = x_geometry();
+    EXPECT_EQ(bare.x, framed.x);
+    EXPECT_EQ(bare.y, framed.y);
+    EXPECT_GT(bare.w, 900) << "the client takes the frame's place";
+    EXPECT_EQ(kit_geometry().x, bare.x);
+    EXPECT_EQ(kit_geometry().y, bare.y);
+    kit_window_borderless(0);
+    settle();
+    expect_framed_at_start("framed again");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The media state machine, frame by frame on the virtual clock.
 #include <climits>
+#include <cstring>
 
+#include "playback/trace.h"
 #include "tests/playback/playback_fixture.h"
 
 using PlaybackMedia = PlaybackTest;
@@ -171,6 +173,70 @@ TEST_F(PlaybackMedia, FailedOutsideFileLeavesTheInOrderPositionAlone) {
   EXPECT_EQ(external_state, 0);
 }
 
+// A file dropped while a folder item is loading waits; the item that then fails is the
+// folder's, so its in-order position steps past it, and the dropped file plays next.
+TEST_F(PlaybackMedia, AFolderItemFailingWhileADroppedFileWaitsStepsItsFolder) {
+  add_media(0, 1, "bad.mp4", 5000);
+  add_media(0, 1, "good.mp4", 5000);
+  fake_av.files["/media/f0/bad.mp4"].fail = true;
+  fake_av.files["/media/f0/bad.mp4"].load_polls = 10;
+  fake_add_movie("/elsewhere/x.mp4", 1000);
+  ASSERT_TRUE(run_until([&] { return load_kind == kLoadMovie; }, 1000));
+  strcpy(external_path, "/elsewhere/x.mp4");
+  external_state = 1;
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaFailed; }, 2000));
+  EXPECT_EQ(engine_trace[kTraceLoad], kLoadPolledFailedInOrder);
+  EXPECT_EQ(folder_position[0], 1);
+  EXPECT_EQ(external_state, 1) << "the dropped file is still wanted";
+  press_and_release();
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  EXPECT_EQ(playing_path(), "/elsewhere/x.mp4");
+  ASSERT_TRUE(run_until([&] { return !is_playing(); }, 3000));
+  EXPECT_EQ(external_state, 0);
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  EXPECT_EQ(playing_path(), "/media/f0/good.mp4");
+}
+
+// A file dropped in the frame in which the folder item ends or is cut is not forgotten:
+// only the outside file's own end clears the request.
+enum class ItemClose { kEnds, kIsCut };
+
+class PlaybackDropAtClose : public PlaybackTest, public ::testing::WithParamInterface<ItemClose> {};
+
+TEST_P(PlaybackDropAtClose, TheDroppedFilePlaysNext) {
+  const bool cut = GetParam() == ItemClose::kIsCut;
+  add_media(0, 1, "a.mp4", cut ? 200000 : 5000);
+  add_media(0, 1, "b.mp4", 5000);
+  fake_add_movie("/elsewhere/x.mp4", 1000);
+  if (cut) {
+    folder_interval[0] = 1;  // a minute
+    ASSERT_TRUE(run_until([&] { return segment_cut == 1; }, 70000));
+    // The cut closes the item in the first poll frame once the picture is black.
+    ASSERT_TRUE(run_until([&] { return fade_level[kFadeMedia] >= kFadeBlack && poll_ms == 0; }, 3000));
+    ASSERT_TRUE(is_playing());
+  } else {
+    ASSERT_TRUE(run_until([&] { return is_playing() && play_ms > 1000; }, 3000));
+    playing()->playing = false;  // the kit reports the movie over
+  }
+  strcpy(external_path, "/elsewhere/x.mp4");
+  external_state = 1;
+  frame();
+  ASSERT_EQ(media_state, kMediaIdle);
+  EXPECT_EQ(external_state, 1);
+  // The closed item was the folder's: its end steps the folder, a cut keeps the point.
+  EXPECT_EQ(folder_position[0], cut ? 0 : 1);
+  EXPECT_EQ(folder_resume_seconds[0], cut ? 60 : 0);
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  EXPECT_EQ(playing_path(), "/elsewhere/x.mp4");
+  ASSERT_TRUE(run_until([&] { return !is_playing(); }, 3000));
+  EXPECT_EQ(external_state, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, PlaybackDropAtClose, ::testing::Values(ItemClose::kEnds, ItemClose::kIsCut),
+                         [](const ::testing::TestParamInfo<ItemClose>& info) {
+                           return std::string(info.param == ItemClose::kEnds ? "Ends" : "IsCut");
+                         });
+
 TEST_F(PlaybackMedia, SwitchingEveryFolderOffStopsAFolderItemButNotTheOutsideFile) {
   add_media(0, 1, "a.mp4", 20000);
   ASSERT_TRUE(run_until([&] { return is_playing() && play_ms > 1000; }, 5000));
@@ -213,7 +279,7 @@ TEST_F(PlaybackMedia, SoundPlaysToItsFullLength) {
   EXPECT_EQ(media_total_ms, 1000);
   int handle = media_handle;
   double last_pos = 0;
-  while (media_state == kMediaSoundPlaying && fake.now_ms < 200000) {
+  while (media_state == kMediaSoundPlaying && fake.now_ms < fake_clock_start() + 100000) {
     last_pos = fake_media_find(handle)->pos_ms;
     frame();
   }

@@ -154,7 +154,7 @@ TEST_F(PlaybackPicking, ReplayRunsTowardThePresentAtEachNaturalEnd) {
   media_history[2] = {0, 0};
   media_history_cursor = 2;
   std::vector<std::string> played;
-  while (played.size() < 3 && fake.now_ms < 200000) {
+  while (played.size() < 3 && fake.now_ms < fake_clock_start() + 100000) {
     ASSERT_TRUE(run_until([&] { return is_playing(); }, 3000));
     played.push_back(playing_path());
     ASSERT_TRUE(run_until([&] { return !is_playing(); }, 3000));

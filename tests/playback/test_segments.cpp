@@ -41,7 +41,7 @@ TEST_F(PlaybackSegments, FileWithTooLittleLeftIsNotCut) {
   folder_interval[0] = 1;
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
   ASSERT_TRUE(run_until([&] { return !is_playing(); }, 110000));
-  EXPECT_GE(fake.now_ms - 100000, 100000);  // played to its end
+  EXPECT_GE(fake.now_ms - fake_clock_start(), 100000);  // played to its end
   EXPECT_EQ(engine_trace[kTraceEnd], kEndByPosition);
   EXPECT_EQ(folder_resume_seconds[0], 0);
 }
