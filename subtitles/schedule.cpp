@@ -21,7 +21,8 @@ bool idle_too_long() {
 
 void subtitle_update() {
   if (!media_on || subtitles_found != 1 || subtitles_on != 1) return;
-  if (next_cue >= 0 && next_cue < kCueCount && play_ms >= cue_times[next_cue]) {
+  // Entries past the file's cues hold another file's times or none: never queued.
+  if (next_cue >= 0 && next_cue < cue_count && play_ms >= cue_times[next_cue]) {
     subtitle_render('G', next_cue);
     next_cue++;
   }
@@ -35,7 +36,9 @@ void subtitle_control(int operation, int, int) {
   int now = media_state == kMediaMoviePlaying ? kit_movie_tell(media_handle)
                                               : kit_sound_tell(media_handle);
   note_play_position(now);
-  for (int i = 0; i < kCueCount; i++) {
+  // Past every cue, none is left to show.
+  next_cue = cue_count;
+  for (int i = 0; i < cue_count; i++) {
     if (int64_t(cue_times[i]) + kResyncLookBackMs >= now) {
       next_cue = i;
       break;

@@ -1,4 +1,5 @@
 // Reading the .srt file beside a movie or sound into the cue table.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -86,5 +87,7 @@ void load_subtitles(const char* media_path) {
       state = slot + 1 < kCueLines ? state + 1 : kExpectNumber;
     }
   }
+  // The cue whose number line ended the reading at the limit is not complete.
+  cue_count = std::min(cue + 1, kCueCount - 1);
   kit_release(reader);
 }

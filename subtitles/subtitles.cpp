@@ -12,6 +12,7 @@ int caption_alpha = 255;
 int cue_times[kCueCount];
 char cue_text[kCueTextCount][kCueLines][kCueTextSlot];
 int subtitles_found = 0;
+int cue_count = 0;
 
 int subtitle_font = -1;
 int subtitle_font_px = 0;

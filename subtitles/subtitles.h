@@ -28,6 +28,7 @@ constexpr int kSrtLineMax = 250;      // bytes of one line read from the file
 extern int cue_times[kCueCount];      // start times in ms, 600 ms early, never below 0
 extern char cue_text[kCueTextCount][kCueLines][kCueTextSlot];
 extern int subtitles_found;           // 1 when the current item's .srt file was opened
+extern int cue_count;                 // cues of that file; entries past them are stale
 
 // Reads the .srt file beside the media file at media_path (UTF-8, at most 259 bytes).
 void load_subtitles(const char* media_path);

@@ -101,6 +101,7 @@ TEST(SrtFile, SixThousandCuesGiveTheFirst4999) {
   load_subtitles(tree.at("many.mkv").c_str());
   EXPECT_EQ(cue_times[4998], 4998 * 1000 - 600);
   EXPECT_STREQ(cue_text[4998][0], "text 4998");
+  EXPECT_EQ(cue_count, 4999);
   EXPECT_EQ(cue_times[4999], 777);
   EXPECT_STREQ(cue_text[4999][0], "");
 }
@@ -112,6 +113,7 @@ TEST(SrtFile, ShorterSecondFileLeavesEarlierTimesAndNoText) {
   tree.file("short.srt", numbered_cues(10));
   load_subtitles(tree.at("long.mp4").c_str());
   load_subtitles(tree.at("short.mp4").c_str());
+  EXPECT_EQ(cue_count, 10);
   EXPECT_EQ(cue_times[9], 9 * 1000 - 600);
   EXPECT_EQ(cue_times[10], 10 * 1000 - 600);
   EXPECT_EQ(cue_times[99], 99 * 1000 - 600);
