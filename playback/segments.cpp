@@ -38,6 +38,11 @@ int seconds_to_ms(int seconds) {
   return static_cast<int>(ms);
 }
 
+void note_play_position(int ms) {
+  play_ms = ms;
+  if (external_state <= 0) folder_resume_seconds[current_folder] = ms / 1000;
+}
+
 void track_segment() {
   if (outside_file_chosen()) {
     reset_segment_tracking();

@@ -21,5 +21,7 @@ void track_segment();
 int segment_cut_step();
 // Starts a freshly set-up item (media state 11 or 12) where it should start.
 void start_media_position();
+// A position just read from the playing item: play_ms, and a folder item's resume seconds.
+void note_play_position(int ms);
 // seconds x 1000, saturated.
 int seconds_to_ms(int seconds);

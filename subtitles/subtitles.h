@@ -1,17 +1,62 @@
-// Subtitles: the .srt file beside a movie or sound, and the scrolling display.
-// Reading and display come later; the settings already live here.
+// Subtitles: the .srt file beside a movie or sound, read into the cue table, and
+// the display that scrolls its lines up from the bottom of the window.
 #pragma once
 
-extern int subtitles_found;
-extern int subtitles_on;
-extern int subtitle_font_size;
-extern int subtitle_lines;
-extern int subtitle_position;
-extern int subtitle_hold;
-extern int subtitle_idle_frames;
-extern int next_cue;              // the next cue to queue
-extern int caption_alpha;
+// ---- settings (stored in the state file) ----------------------------------
+extern int subtitles_on;          // 0 or 1
+extern int subtitle_font_size;    // 25..85
+extern int subtitle_lines;        // 0 or 3..10: how many of the newest lines show
+extern int subtitle_position;     // 0..18: lifts the lines by 54 units a step
+extern int subtitle_hold;         // 0..10: lines clear after (hold + 3) x 60 idle frames; 10 never
+extern int caption_alpha;         // 55..255: opacity of subtitle lines and captions
 
+// The settings as they are used. A value read from the state file is kept as read;
+// where it counts slots, sizes, places or sets an opacity it is held to its range.
+int subtitle_lines_used();         // 0 or 3..10
+int subtitle_font_size_used(int size);  // 25..85
+int subtitle_position_used();      // 0..18
+int subtitle_hold_used();          // 0..10
+int caption_alpha_used();          // 55..255
+
+// ---- the cue table --------------------------------------------------------
+constexpr int kCueCount = 5000;       // cue_times entries
+constexpr int kCueTextCount = 5010;   // cue_text entries
+constexpr int kCueLines = 3;          // text lines kept per cue
+constexpr int kCueTextSlot = 260;
+constexpr int kSrtLineMax = 250;      // bytes of one line read from the file
+
+extern int cue_times[kCueCount];      // start times in ms, 600 ms early, never below 0
+extern char cue_text[kCueTextCount][kCueLines][kCueTextSlot];
+extern int subtitles_found;           // 1 when the current item's .srt file was opened
+extern int cue_count;                 // cues of that file; entries past them are stale
+
+// Reads the .srt file beside the media file at media_path (UTF-8, at most 259 bytes).
 void load_subtitles(const char* media_path);
-void subtitle_control(int operation, int a, int b);  // '*': resync to the playing position
-void subtitle_render(int operation, int value);      // 'E' prepare, 'F' clear, 'G' queue, '+' step
+// One text line in place: "%" becomes "p", italic tags are dropped.
+void clean_subtitle_line(char* line);
+// The start time of a timing line (the whole 250-byte line buffer), 600 ms early.
+int read_cue_time(const char* line);
+
+// ---- the display ----------------------------------------------------------
+constexpr int kSubtitleRing = 10;        // line off-screens, newest first
+constexpr int kSubtitleScreenWidth = 1537;
+constexpr int kSubtitleTextWidth = 1536;
+
+extern int subtitle_font;                // -1 before the first 'E'
+extern int subtitle_font_px;
+extern int subtitle_line_height;
+extern int subtitle_screens[kSubtitleRing];
+extern double subtitle_scroll;           // design units the lines sit below their rest
+extern int subtitle_cue;
+extern int subtitle_line_widths[kCueLines];
+extern int subtitle_next_line;           // 0..2
+extern int next_cue;                     // 0..5000
+extern int subtitle_idle_frames;
+
+// 'E' start with a font size, 'F' clear, 'G' queue cue `value`, '+' per-frame step.
+void subtitle_render(int operation, int value);
+// '*': resync to the playing position (after a start, a seek or switching on).
+void subtitle_control(int operation, int a, int b);
+// The frame's subtitle work: queue a due cue, clear when idle, step and draw.
+// Runs only while a movie or sound plays and subtitles were found and are on.
+void subtitle_update();

@@ -4,6 +4,7 @@
 #include "display/fade.h"
 #include "display/placement.h"
 #include "playback/engine.h"
+#include "subtitles/subtitles.h"
 #include "ui/commands.h"
 #include "ui/dispatcher.h"
 #include "ui/key_map.h"
@@ -39,6 +40,7 @@ int ui_update() {
     hold_ms = 0;
   }
   button_command = 0;
+  subtitle_update();
   fade_overlay(-1, 0, 0);
   draw_corner_movie();
   if (pending_command >= 0) {

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Subtitles on screen: an in-order folder of a movie with an .srt file beside it and a
+# movie without one. The first movie is red for 5 s, then blue; its one cue starts at
+# 6.6 s (shown 600 ms early). White text must show near the bottom of the window only
+# while it is blue, and never during the second movie, which is green throughout.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+clips="$work/media/clips"
+mkdir -p "$clips" "$settings"
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+tone="sine=frequency=440:sample_rate=44100:duration=10"
+ff -f lavfi -i "color=c=red:size=320x240:rate=25:duration=5" \
+   -f lavfi -i "color=c=blue:size=320x240:rate=25:duration=5" -f lavfi -i "$tone" \
+   -filter_complex "[0:v][1:v]concat=n=2:v=1:a=0[v]" -map "[v]" -map 2:a \
+   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$clips/a_with.mp4"
+printf '1\r\n00:00:06,600 --> 00:00:09,000\r\nHELLO SUBTITLES\r\n\r\n' > "$clips/a_with.srt"
+ff -f lavfi -i "color=c=0x00ff00:size=320x240:rate=25:duration=8" -f lavfi -i "$tone" \
+   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$clips/b_without.mp4"
+
+{ printf '%s\r\n' "$clips"; for _ in $(seq 24); do printf '\r\n'; done; } > "$settings/zt_folderlist.txt"
+python3 - "$settings/zt_save.dat" <<'PY'
+import struct, sys
+b = bytearray(9104)
+def put(offset, value): struct.pack_into('<i', b, offset, value)
+put(6864, 1)                             # folder 0 in order
+put(7072, 0)                             # resume on start off
+for offset, value in [(7636, 50), (7644, 100), (7652, 560), (7656, 55), (7660, 255),
+                      (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
+    put(offset, value)
+open(sys.argv[1], 'wb').write(b)
+PY
+
+# The pointer rests on the screen's corner, where it wakes no menu.
+xdotool mousemove 0 0
+start_player
+win=""
+deadline=$((SECONDS + 90))
+while [ $SECONDS -lt $deadline ]; do
+  win=$(xdotool search --class '^Tasvile$' 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || { cat "$work/player.log" >&2; fail "the window did not show"; }
+
+# sample: the colour at the window's centre and the count of white pixels in its
+# bottom quarter, where the subtitle lines stand.
+sample() {
+  import -window "$win" -depth 8 ppm:- 2>/dev/null | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+parts = data.split(maxsplit=4)
+w, h = int(parts[1]), int(parts[2])
+px = parts[4]
+def at(x, y):
+    i = (y * w + x) * 3
+    return px[i], px[i + 1], px[i + 2]
+r, g, b = at(w // 2, h // 2)
+name = "other"
+if r > 150 and g < 90 and b < 90: name = "red"
+elif b > 150 and r < 90 and g < 90: name = "blue"
+elif g > 150 and r < 90 and b < 90: name = "green"
+white = 0
+for y in range(h * 3 // 4, h):
+    row = px[(y * w) * 3:(y * w + w) * 3]
+    for x in range(0, w * 3, 3):
+        if row[x] > 220 and row[x + 1] > 220 and row[x + 2] > 220:
+            white += 1
+print(name, white)
+' 2>/dev/null || echo "none 0"
+}
+
+log="$work/seen.txt"
+: > "$log"
+end=$((SECONDS + 40))
+while [ $SECONDS -lt $end ]; do
+  echo "$(date +%s.%N) $(sample)" >> "$log"
+  grep -q " green " "$log" && [ "$(grep -c ' green ' "$log")" -ge 15 ] && break
+  sleep 0.2
+done
+kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+
+echo "samples (centre, white pixels):"
+awk '{print $2, $3}' "$log" | uniq -c
+grep -q " red " "$log" || fail "the first movie was never seen"
+grep -q " blue " "$log" || fail "the first movie never turned blue"
+grep -q " green " "$log" || fail "the second movie was never seen"
+awk '$2 == "red" && $3 > 0 { exit 1 }' "$log" || fail "text showed before the cue's time"
+awk '$2 == "green" && $3 > 0 { exit 1 }' "$log" || fail "text showed for the movie without subtitles"
+awk '$2 == "blue" && $3 > 50 { found = 1 } END { exit !found }' "$log" ||
+  fail "the cue's text never showed near the bottom"
+# Due 1 s after the turn to blue; sampling and polling add a little.
+awk '$2 == "blue" && !t0 { t0 = $1 } $2 == "blue" && $3 > 50 { print $1 - t0; exit }' "$log" |
+  awk '{ if ($1 > 3.0) exit 1 }' || fail "the cue's text came more than 3 s after the turn to blue"
+echo "subtitles_shown: ok"

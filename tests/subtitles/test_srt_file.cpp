@@ -1,0 +1,169 @@
+// Reading .srt files into the cue table: small files beside a media path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "subtitles/subtitles.h"
+#include "tests/fake_kit/fake_kit.h"
+#include "tests/library/library_support.h"
+
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+
+struct Cue {
+  int index;
+  int time;
+  std::vector<std::string> text;  // the three slots
+};
+
+struct ReaderCase {
+  const char* name;
+  const char* fixture;
+  std::vector<Cue> cues;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
+class SrtReader : public ::testing::TestWithParam<ReaderCase> {};
+
+// The fixture as the subtitle file of a movie beside it.
+std::string movie_beside(const TempTree& tree, const std::string& fixture) {
+  std::filesystem::copy_file(kFixtures / fixture, tree.at("clip.srt"));
+  return tree.at("clip.mp4");
+}
+
+TEST_P(SrtReader, FillsTheCueTable) {
+  fake_reset();
+  TempTree tree;
+  load_subtitles(movie_beside(tree, GetParam().fixture).c_str());
+  ASSERT_EQ(subtitles_found, 1);
+  for (const Cue& cue : GetParam().cues) {
+    EXPECT_EQ(cue_times[cue.index], cue.time) << "cue " << cue.index;
+    for (int slot = 0; slot < kCueLines; slot++) {
+      EXPECT_EQ(cue_text[cue.index][slot], cue.text[slot]) << "cue " << cue.index << " slot " << slot;
+    }
+  }
+}
+
+const std::string k249x(249, 'x'), k250x(250, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SrtReader,
+    ::testing::Values(
+        ReaderCase{"LeadOf600msFlooredAtZero", "crlf_lead.srt",
+                   {{0, 0, {"First", "", ""}}, {1, 61900, {"Second one", "Second two", ""}}}},
+        ReaderCase{"LfOnlyLastLineEndsAtEndOfFile", "lf_no_final_end.srt",
+                   {{0, 4400, {"Hello", "", ""}}, {1, 6400, {"Last", "", ""}}}},
+        // No CR in the first 250 bytes: later CR LF lines keep their CR, and a line
+        // of a lone CR is text, not the blank line between cues.
+        ReaderCase{"ByteModeKeepsLaterCrs", "lf_then_crlf.srt",
+                   {{0, 400, {std::string(230, 'a'), "", ""}}, {1, 2400, {"B\r", "\r", "3\r"}}}},
+        ReaderCase{"DotAndLeadingSpaceShiftFields", "dot_and_space.srt",
+                   {{0, 4400, {"Dot", "", ""}}, {1, 402, {"Space", "", ""}}}},
+        ReaderCase{"PercentAndItalicTags", "percent_italic.srt",
+                   {{0, 400, {"50p off <I>loud</I> <b>x</b>", "", ""}}}},
+        ReaderCase{"FourthTextLineStartsACue", "four_lines.srt",
+                   {{0, 400, {"one", "two", "three"}},
+                    {1, 7199400, {"00:00:10,000 --> 00:00:11,000", "text", ""}},
+                    {2, 19400, {"back", "", ""}}}},
+        ReaderCase{"LongLineSplitInLineMode", "long_line_crlf.srt",
+                   {{0, 400, {k249x, std::string(51, 'y'), ""}}}},
+        ReaderCase{"LongLineSplitInByteMode", "long_line_lf.srt",
+                   {{0, 400, {k250x, std::string(50, 'y'), ""}}}},
+        ReaderCase{"Utf16WithByteOrderMark", "utf16_bom.srt",
+                   {{0, 2400, {"Caf\xC3\xA9 \xE5\xAD\x97\xE5\xB9\x95", "", ""}}}},
+        // Sums wrap as 32-bit numbers do; digits beyond 32 bits saturate first.
+        ReaderCase{"HugeNumbersWrap", "huge_numbers.srt", {{0, 1701372104, {"Huge", "", ""}}}},
+        ReaderCase{"NulEndsTheTextNotTheCue", "nul_in_text.srt",
+                   {{0, 400, {"Hello", "next", ""}}, {1, 8400, {"After", "", ""}}}}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+
+// n cues "k" at k seconds, each with the text "text k".
+std::string numbered_cues(int n) {
+  std::string s;
+  char line[96];
+  for (int k = 0; k < n; k++) {
+    snprintf(line, sizeof line, "%d\r\n%02d:%02d:%02d,000 --> 99:00:00,000\r\ntext %d\r\n\r\n", k + 1,
+             k / 3600, k / 60 % 60, k % 60, k);
+    s += line;
+  }
+  return s;
+}
+
+TEST(SrtFile, SixThousandCuesGiveTheFirst4999) {
+  fake_reset();
+  TempTree tree;
+  tree.file("many.srt", numbered_cues(6000));
+  cue_times[4999] = 777;
+  load_subtitles(tree.at("many.mkv").c_str());
+  EXPECT_EQ(cue_times[4998], 4998 * 1000 - 600);
+  EXPECT_STREQ(cue_text[4998][0], "text 4998");
+  EXPECT_EQ(cue_count, 4999);
+  EXPECT_EQ(cue_times[4999], 777);
+  EXPECT_STREQ(cue_text[4999][0], "");
+}
+
+TEST(SrtFile, ShorterSecondFileLeavesEarlierTimesAndNoText) {
+  fake_reset();
+  TempTree tree;
+  tree.file("long.srt", numbered_cues(100));
+  tree.file("short.srt", numbered_cues(10));
+  load_subtitles(tree.at("long.mp4").c_str());
+  load_subtitles(tree.at("short.mp4").c_str());
+  EXPECT_EQ(cue_count, 10);
+  EXPECT_EQ(cue_times[9], 9 * 1000 - 600);
+  EXPECT_EQ(cue_times[10], 10 * 1000 - 600);
+  EXPECT_EQ(cue_times[99], 99 * 1000 - 600);
+  EXPECT_STREQ(cue_text[9][0], "text 9");
+  EXPECT_STREQ(cue_text[10][0], "");
+  EXPECT_STREQ(cue_text[99][0], "");
+}
+
+TEST(SrtFile, MissingFileClearsOnlyTheFoundFlag) {
+  fake_reset();
+  TempTree tree;
+  tree.file("a.srt", numbered_cues(3));
+  load_subtitles(tree.at("a.mp4").c_str());
+  load_subtitles(tree.at("b.mp4").c_str());
+  EXPECT_EQ(subtitles_found, 0);
+  EXPECT_EQ(cue_times[2], 1400);
+  EXPECT_STREQ(cue_text[2][0], "text 2");
+}
+
+// The part from the last dot anywhere in the path gives way to ".srt".
+TEST(SrtFile, PathIsCutAtTheLastDot) {
+  fake_reset();
+  TempTree tree;
+  tree.file("movie.part1.srt", numbered_cues(1));
+  load_subtitles(tree.at("movie.part1.mp4").c_str());
+  EXPECT_EQ(subtitles_found, 1);
+  tree.file("dotted.srt", numbered_cues(1));
+  load_subtitles(tree.at("dotted.dir/no_extension").c_str());
+  EXPECT_EQ(subtitles_found, 1);
+}
+
+// A media path of up to 259 bytes; a subtitle path past 259 bytes is never opened,
+// even where its first 259 bytes name a file.
+TEST(SrtFile, SubtitlePathPast259BytesIsNotOpened) {
+  fake_reset();
+  TempTree tree;
+  std::string folder = std::string(100, 'd') + "/";
+  int room = 259 - static_cast<int>(tree.at(folder).size());
+
+  std::string fits = tree.at(folder + std::string(room - 4, 'm'));  // 259 bytes with ".mp4"
+  tree.file(folder + std::string(room - 4, 'm') + ".srt", numbered_cues(1));
+  load_subtitles((fits + ".mp4").c_str());
+  EXPECT_EQ(subtitles_found, 1);
+
+  std::string bare = tree.at(folder + std::string(room - 2, 'n'));  // 257 bytes, no dot
+  ASSERT_EQ(bare.size(), 257u);
+  tree.file(folder + std::string(room - 2, 'n') + ".s", numbered_cues(1));
+  tree.file(folder + std::string(room - 2, 'n') + ".sr", numbered_cues(1));
+  load_subtitles(bare.c_str());
+  EXPECT_EQ(subtitles_found, 0);
+}
+
+}  // namespace
