@@ -60,6 +60,7 @@ void draw_button(Button& b) {
       draw_number_large(b.panel_x, b.panel_y - 25, b.row, 1, -1);
       return;
     case kCmdVolumeDisplay: draw_volume_display(b); return;
+    case kCmdOpenFolder: draw_row_extras(b); return;  // the label in place of a picture
     default:
       draw_centred(b, button_picture(b));
       draw_row_extras(b);

@@ -48,7 +48,6 @@ int button_picture(const Button& b) {
       return on_selected_row(b) ? delete_picture(b) : ui_icons[kDepthIcons[row_setting(b, folder_depth, 2)]];
     case kCmdDeleteFolder: return delete_picture(b);
     case kCmdSelectRow: return ui_icons[on_selected_row(b) ? 28 : 57];
-    case kCmdOpenFolder: return -1;  // the folder's label, drawn with the row
     default: return b.images[b.image_index >= 0 && b.image_index < 3 ? b.image_index : 0];
   }
 }
