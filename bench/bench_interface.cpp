@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/main_loop.h"
+#include "app/startup.h"
+#include "library/folders.h"
 #include "bench/bench_clock.h"
 #include "bench/bench_player.h"
 #include "platform/kit.h"
@@ -13,8 +15,21 @@
 
 namespace {
 
+// The player with the interface font, so the folder rows carry their labels.
+bool start_with_labels() {
+  if (!bench_start_player("interface")) return false;
+  if (ui_font < 0) {
+    ui_font = CreateFontToHandle(nullptr, 38, 9, kFontAntialiased, 0, -1, 0, -1);
+    text_colour = kit_colour(255, 255, 255);
+    shadow_colour = kit_colour(0, 0, 0);
+    ui_font_half_size = kit_font_size(ui_font) / 2;
+    for (int f = 0; f < kFolderCount; f++) render_folder_label(f);
+  }
+  return true;
+}
+
 void BM_UiUpdateFolderPage(benchmark::State& state) {
-  if (!bench_start_player("interface")) {
+  if (!start_with_labels()) {
     state.SkipWithError("the kit did not start (no display?)");
     return;
   }
@@ -38,7 +53,7 @@ BENCHMARK(BM_UiUpdateFolderPage)->Iterations(600)->Unit(benchmark::kMillisecond)
 // Paced frames of the main loop; page 2 keeps the menu shown, page 0 with a resting
 // pointer lets it hide.
 void paced_frames(benchmark::State& state, int page) {
-  if (!bench_start_player("interface")) {
+  if (!start_with_labels()) {
     state.SkipWithError("the kit did not start (no display?)");
     return;
   }

@@ -14,8 +14,9 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 lit() {
   local band=$(( HEIGHT / 4 )) y=0
   [ "$1" = bottom ] && y=$(( HEIGHT - band ))
-  import -window "$win" -crop "${WIDTH}x${band}+0+$y" +repage -colorspace gray -threshold 8% \
-    -format '%[fx:mean]' info: 2>/dev/null
+  import -window "$win" "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -crop "${WIDTH}x${band}+0+$y" +repage -colorspace gray -threshold 8% \
+    -format '%[fx:mean]' info:
 }
 above() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) else 1)" "$1" "$2"; }
 

@@ -286,6 +286,8 @@ TEST_F(UiTest, TheSettingsPageShowsTheTagVolumeOnlyWhileAnItemPlays) {
     bool shown = false;
     for (const FakeDraw& d : fake.draws) shown |= d.op == "draw" && d.v[0] == 128 && d.v[1] == 465;
     EXPECT_EQ(shown, c.shown) << c.state << " " << c.tag;
-    if (c.shown) EXPECT_TRUE(drawn(kCellBase + 39 + c.tag));
+    if (c.shown) {
+      EXPECT_TRUE(drawn(kCellBase + 39 + c.tag));
+    }
   }
 }
