@@ -110,12 +110,11 @@ void clear_folder_selection() {
 }
 
 void count_delete_arm(int ms) {
-  if (delete_row < 0) {
-    delete_armed_ms = 0;
-    return;
+  if (delete_row >= 0) {
+    delete_armed_ms += ms;
+    if (delete_armed_ms > kDeleteArmMs) delete_row = -1;
   }
-  delete_armed_ms += ms;
-  if (delete_armed_ms > kDeleteArmMs) delete_row = -1;
+  if (delete_row < 0) delete_armed_ms = 0;
 }
 
 void folder_mode_command(int cooldown) {

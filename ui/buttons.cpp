@@ -15,6 +15,3 @@ Button images_only_button;
 Button slideshow_pause_button;
 Button image_next_button;
 Button image_prev_button;
-
-// Not laid out yet: every button stays inactive.
-void init_buttons() {}

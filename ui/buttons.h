@@ -45,3 +45,7 @@ extern Button image_next_button;
 extern Button image_prev_button;
 
 void init_buttons();
+
+// Draws one button by its command and the program's state, animates a press and
+// hit-tests the frame's pointer (writes button_command and button_row on a press).
+void button_update(Button& b);

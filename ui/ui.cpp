@@ -1,14 +1,5 @@
 #include "ui/ui.h"
 
-#include "app/main_loop.h"
-#include "display/fade.h"
-#include "display/placement.h"
-#include "playback/engine.h"
-#include "subtitles/subtitles.h"
-#include "ui/commands.h"
-#include "ui/dispatcher.h"
-#include "ui/key_map.h"
-
 int left_held = 0;
 int hold_ms = 0;
 int hold_frames = 0;
@@ -30,23 +21,3 @@ int always_on_top = 0;
 int caption_mode = 0;
 int image_time = 560;
 int resume_on_start = 1;
-
-int ui_update() {
-  if (mouse_left == 1) {
-    left_held = 1;
-    hold_ms += frame_ms;
-  } else {
-    left_held = 0;
-    hold_ms = 0;
-  }
-  button_command = 0;
-  subtitle_update();
-  fade_overlay(-1, 0, 0);
-  draw_corner_movie();
-  if (pending_command >= 0) {
-    button_command = pending_command;
-    command_cooldown = 0;
-    pending_command = kNoPendingCommand;
-  }
-  return dispatch_command();
-}

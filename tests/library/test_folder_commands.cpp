@@ -106,7 +106,7 @@ TEST_F(FolderCommands, DeleteArmsThenDeletesWithinItsTime) {
   on_row(kCmdDeleteFolder, 1);
   count_delete_arm(1501);
   EXPECT_EQ(delete_row, -1);
-  EXPECT_EQ(delete_armed_ms, 1501);
+  EXPECT_EQ(delete_armed_ms, 0) << "the lapse itself leaves nothing counted";
   count_delete_arm(17);
   EXPECT_EQ(delete_armed_ms, 0) << "held at 0 while nothing is armed";
   on_row(kCmdDeleteFolder, 1);
