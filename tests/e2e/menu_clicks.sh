@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The menu as a person uses it with the mouse: the settings button opens page 1, the repeat
+# button switches repeat on, the close button writes the state file (which then holds it);
+# on the folder page a click on a folder's name hands that folder to the file manager.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+folder="$work/media/clips"
+mkdir -p "$folder" "$settings" "$work/bin"
+{ printf '%s\r\n' "$folder"; for _ in $(seq 24); do printf '\r\n'; done; } > "$settings/zt_folderlist.txt"
+
+# A stand-in file manager that records what it was asked to open.
+opened="$work/opened.txt"
+cat > "$work/bin/xdg-open" <<SH
+#!/bin/sh
+printf '%s\n' "\$@" > "$opened"
+SH
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
+xdotool mousemove 1599 899
+start_player
+win=$(wait_window)
+
+# click U V PANEL: a press and release on panel point (U, V) of the top or page panel,
+# placed as the interface places them for the window's client size.
+click() {
+  read -r x y < <(python3 - "$1" "$2" "$(xwininfo -id "$win")" <<'PY'
+import re, sys
+u, v, info = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+w = int(re.search(r'Width: (\d+)', info).group(1))
+h = int(re.search(r'Height: (\d+)', info).group(1))
+w, h = max(min(w, 1600), 720), max(min(h, 900), 720)
+scale = min(max(min(h / 1080, w / 700), 0.3), 1.0)
+print(int(w / 2 + (u - 350) * scale), int(v * scale))
+PY
+)
+  xdotool mousemove --window "$win" "$x" "$y"
+  sleep 0.3  # the movement shows the menu
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.5  # past the command's cooldown
+}
+le32_or_empty() { [ -s "$settings/zt_save.dat" ] && le32 "$settings/zt_save.dat" "$1" || echo none; }
+
+click 350 70    # settings
+click 210 210   # repeat
+[ "$(le32_or_empty 7648)" != 1 ] || fail "repeat was stored before the page was closed"
+click 560 70    # close the page: the state file is written
+for _ in $(seq 30); do [ "$(le32_or_empty 7648)" = 1 ] && break; sleep 0.1; done
+[ "$(le32_or_empty 7648)" = 1 ] || fail "the state file holds repeat $(le32_or_empty 7648), not 1"
+
+click 490 70    # folder page
+click 168 210   # the first folder's name
+for _ in $(seq 30); do [ -s "$opened" ] && break; sleep 0.1; done
+[ -s "$opened" ] || fail "the file manager was not started"
+[ "$(cat "$opened")" = "$folder" ] || fail "the file manager was asked to open '$(cat "$opened")'"
+
+kill -0 "$player_pid" || fail "the player ended"
+echo "menu clicks: repeat stored, folder opened"
