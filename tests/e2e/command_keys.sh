@@ -15,18 +15,8 @@ for name in a b c; do
      -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$clips/$name.mp4"
 done
 
-{ printf '%s\r\n' "$clips"; for _ in $(seq 24); do printf '\r\n'; done; } > "$settings/zt_folderlist.txt"
-python3 - "$settings/zt_save.dat" <<'PY'
-import struct, sys
-b = bytearray(9104)
-def put(offset, value): struct.pack_into('<i', b, offset, value)
-put(6864, 1)                             # folder 0 in order
-put(7072, 0)                             # resume on start off
-for offset, value in [(7636, 50), (7644, 100), (7652, 560), (7656, 55), (7660, 255),
-                      (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
-    put(offset, value)
-open(sys.argv[1], 'wb').write(b)
-PY
+write_folder_list "$clips"
+write_state 560 1
 
 # The pointer rests outside the bands that keep the menu up.
 xdotool mousemove 1599 899

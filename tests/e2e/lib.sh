@@ -87,10 +87,11 @@ start_player() {
   pids+=("$player_pid")
 }
 
-# wait_window: the window id of "Tasvile v205" once it shows. Found by its class: this
-# xdotool cannot read a title stored as UTF-8, so the title is checked with xprop.
+# wait_window [SECONDS]: the window id of "Tasvile v205" once it shows (within 10 s, or
+# SECONDS on a machine too busy for that). Found by its class: this xdotool cannot read a
+# title stored as UTF-8, so the title is checked with xprop.
 wait_window() {
-  for _ in $(seq 100); do
+  for _ in $(seq $(( ${1:-10} * 10 ))); do
     id=$(xdotool search --classname '^Tasvile$' 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "Tasvile v205"$'; then
       echo "$id"
@@ -120,4 +121,27 @@ fail() {
 # le32 FILE OFFSET: the signed 32-bit little-endian number at OFFSET.
 le32() {
   python3 -c "import struct,sys; print(struct.unpack_from('<i', open(sys.argv[1],'rb').read(), int(sys.argv[2]))[0])" "$1" "$2"
+}
+
+# write_folder_list DIR...: the folder list with these folders in slots 0, 1, ...
+write_folder_list() {
+  { for dir in "$@"; do printf '%s\r\n' "$dir"; done
+    for _ in $(seq $((25 - $#))); do printf '\r\n'; done; } > "$settings/zt_folderlist.txt"
+}
+
+# write_state IMAGE_TIME MODE...: a state file with the folders of the slots 0, 1, ... in
+# these modes, no resume point, resume on start off, and the other options at their defaults.
+write_state() {
+  python3 - "$settings/zt_save.dat" "$@" <<'PY'
+import struct, sys
+b = bytearray(9104)
+def put(offset, value): struct.pack_into('<i', b, offset, value)
+for slot, mode in enumerate(sys.argv[3:]):
+    put(6864 + 4 * slot, int(mode))      # folder modes
+put(7072, 0)                             # resume on start off
+for offset, value in [(7636, 50), (7644, 100), (7652, int(sys.argv[2])), (7656, 55),
+                      (7660, 255), (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
+    put(offset, value)
+open(sys.argv[1], 'wb').write(b)
+PY
 }

@@ -7,7 +7,7 @@ start_x
 
 folder="$work/media/clips"
 mkdir -p "$folder" "$settings" "$work/bin"
-{ printf '%s\r\n' "$folder"; for _ in $(seq 24); do printf '\r\n'; done; } > "$settings/zt_folderlist.txt"
+write_folder_list "$folder"
 
 # A stand-in file manager that records what it was asked to open.
 opened="$work/opened.txt"

@@ -21,30 +21,12 @@ ff -f lavfi -i "color=c=0xffff00:size=320x240" -frames:v 1 "$pictures/yellow.png
 
 # Folder 0 the clips, folder 1 the pictures, both on and in order; no resume point;
 # a picture shows 900 ms.
-{ printf '%s\r\n%s\r\n' "$clips" "$pictures"; for _ in $(seq 23); do printf '\r\n'; done; } \
-  > "$settings/zt_folderlist.txt"
-python3 - "$settings/zt_save.dat" <<'PY'
-import struct, sys
-b = bytearray(9104)
-def put(offset, value): struct.pack_into('<i', b, offset, value)
-put(6864, 1); put(6864 + 4, 1)          # folder modes
-put(7072, 0)                             # resume on start off
-for offset, value in [(7636, 50), (7644, 100), (7652, 60), (7656, 55), (7660, 255),
-                      (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
-    put(offset, value)
-open(sys.argv[1], 'wb').write(b)
-PY
+write_folder_list "$clips" "$pictures"
+write_state 60 1 1
 
 start_player
 # A busy machine can take a while to bring the window up.
-win=""
-deadline=$((SECONDS + 90))
-while [ $SECONDS -lt $deadline ]; do
-  win=$(xdotool search --class '^Tasvile$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { cat "$work/player.log" >&2; fail "the window did not show"; }
+win=$(wait_window 90)
 
 # colour: the dominant colour at the window's centre (red, green, yellow, blue or other).
 colour() {

@@ -18,30 +18,13 @@ printf '1\r\n00:00:06,600 --> 00:00:09,000\r\nHELLO SUBTITLES\r\n\r\n' > "$clips
 ff -f lavfi -i "color=c=0x00ff00:size=320x240:rate=25:duration=8" -f lavfi -i "$tone" \
    -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$clips/b_without.mp4"
 
-{ printf '%s\r\n' "$clips"; for _ in $(seq 24); do printf '\r\n'; done; } > "$settings/zt_folderlist.txt"
-python3 - "$settings/zt_save.dat" <<'PY'
-import struct, sys
-b = bytearray(9104)
-def put(offset, value): struct.pack_into('<i', b, offset, value)
-put(6864, 1)                             # folder 0 in order
-put(7072, 0)                             # resume on start off
-for offset, value in [(7636, 50), (7644, 100), (7652, 560), (7656, 55), (7660, 255),
-                      (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
-    put(offset, value)
-open(sys.argv[1], 'wb').write(b)
-PY
+write_folder_list "$clips"
+write_state 560 1
 
 # The pointer rests on the screen's corner, where it wakes no menu.
 xdotool mousemove 0 0
 start_player
-win=""
-deadline=$((SECONDS + 90))
-while [ $SECONDS -lt $deadline ]; do
-  win=$(xdotool search --class '^Tasvile$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { cat "$work/player.log" >&2; fail "the window did not show"; }
+win=$(wait_window 90)
 
 # sample: the colour at the window's centre and the count of white pixels in its
 # bottom quarter, where the subtitle lines stand.
