@@ -294,7 +294,7 @@ void playback_update(double scale, double angle) {
   step_frame_clock();
   step_volume_fade(-1);
   media_step();
-  if (!paused && subtitle_hold != 10) subtitle_idle_frames++;
+  if (!paused && subtitle_hold_used() != 10) subtitle_idle_frames++;
   poll_ms += frame_ms;
   if (poll_ms > kPollEveryMs) poll_ms = 0;
   takeover_or_black_hold();

@@ -23,7 +23,9 @@ void draw_value_bar(const Button& b) {
   if (!draw_this_frame) return;
   const int top = b.panel_y - b.half_size / 2;
   kit_draw(b.panel_x, top, bar_back_image, 1);
-  kit_draw_pivot_xy(b.panel_x + 3, top, 0, 0, b.anim * 0.0098, 1.0, 0.0, bar_fill_image, 1, 0, 0);
+  // A stored setting far out of range must not stretch the fill across the panel.
+  const int value = b.anim < 0 ? 0 : b.anim > 100 ? 100 : b.anim;
+  kit_draw_pivot_xy(b.panel_x + 3, top, 0, 0, value * 0.0098, 1.0, 0.0, bar_fill_image, 1, 0, 0);
 }
 
 void draw_icon_at(const Button& b, int x, int y, int picture) {

@@ -39,7 +39,8 @@ int button_picture(const Button& b) {
     case kCmdSlideshowPause: return ui_icons[53 + (slideshow_paused ? 1 : 0)];
     case kCmdImageMode: return ui_icons[60 + shown_setting(image_mode, 2)];
     case kCmdFrameMode: return ui_icons[63 + shown_setting(frame_mode, 2)];
-    case kCmdFitMode: return ui_icons[66 + shown_setting(fit_mode, 2)];
+    // Any stored value but 0 and 1 fills the window, so it shows as mode 2.
+    case kCmdFitMode: return ui_icons[66 + (fit_mode == 0 || fit_mode == 1 ? fit_mode : 2)];
     case kCmdCaptionMode: return ui_icons[70 + shown_setting(caption_mode, 3)];
     case kCmdImagesOnly: return ui_icons[75 + shown_switch(images_only)];
     case kCmdFolderMode:

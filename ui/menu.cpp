@@ -51,7 +51,7 @@ void draw_media_caption() {
   if (media_state != kMediaMoviePlaying && media_state != kMediaSoundPlaying) return;
   if (caption_wide_handle < 0 || caption_height < 1) return;
   const double fit = caption_fit(caption_width);
-  kit_blend(kBlendPremultiplied, caption_alpha);
+  kit_blend(kBlendPremultiplied, caption_alpha_used());
   if (draw_this_frame) {
     kit_draw_pivot_xy(0, 0, caption_x - 10, -10, fit * ui_scale, ui_scale, 0.0, caption_wide_handle, 1, 0, 0);
   }
@@ -65,7 +65,7 @@ void draw_image_caption() {
   if (movie_in_front && image_mode_used() == 0) return;
   if (image_caption_handle < 0 || image_caption_height < 1) return;
   const double fit = caption_fit(image_caption_width);
-  kit_blend(kBlendPremultiplied, caption_alpha);
+  kit_blend(kBlendPremultiplied, caption_alpha_used());
   if (draw_this_frame) {
     kit_draw_pivot_xy(usable_width, usable_height, 1546 - image_caption_x, image_caption_height + 10,
                       fit * ui_scale, ui_scale, 0.0, image_caption_handle, 1, 0, 0);

@@ -55,7 +55,8 @@ TEST_F(UiTest, PicturesFollowTheStateAndStoredValuesOutOfRangeShowTheirFirstPict
       {"frame mode 1", &settings_buttons[3], [] { frame_mode = 1; }, I + 64},
       {"frame mode 1000", &settings_buttons[3], [] { frame_mode = 1000; }, I + 63},
       {"fit mode 2", &settings_buttons[2], [] { fit_mode = 2; }, I + 68},
-      {"fit mode 3", &settings_buttons[2], [] { fit_mode = 3; }, I + 66},
+      {"fit mode 3 fills the window as 2 does", &settings_buttons[2], [] { fit_mode = 3; }, I + 68},
+      {"fit mode -1 likewise", &settings_buttons[2], [] { fit_mode = -1; }, I + 68},
       {"caption mode 3", &caption_mode_button, [] { caption_mode = 3; }, I + 73},
       {"caption mode 4", &caption_mode_button, [] { caption_mode = 4; }, I + 70},
       {"images only on", &images_only_button, [] { images_only = 1; }, I + 76},
@@ -256,6 +257,14 @@ TEST_F(UiTest, ValueBarsShowThePageValues) {
   EXPECT_EQ(fill.v[1], 490 - 35);
   EXPECT_DOUBLE_EQ(fill.v[4], 35 * 0.0098);
   EXPECT_EQ(draws_of(kBarBack).at(0).v[0], 280);
+  // Stored values far out of range fill the bar at most, never past it.
+  for (int stored : {100000, -100000}) {
+    volume = stored;
+    draw_menu_page();
+    fake_clear_draws();
+    draw_menu_page();
+    EXPECT_DOUBLE_EQ(draws_of(kBarFill).at(0).v[4], stored > 0 ? 100 * 0.0098 : 0.0) << stored;
+  }
 
   menu_page = kPageSubtitles;
   subtitle_font_size = 55;
