@@ -17,7 +17,15 @@ constexpr uint64_t kPictureFileCap = kPicturePixelCap * 4 + (uint64_t{1} << 20);
 // Zero bytes kept after a file's data: the decoders read ahead in whole words.
 constexpr size_t kPicturePadding = 64;
 
-enum PictureKind { kPictureNone = 0, kPicturePng, kPictureJpeg, kPictureBmp, kPictureTiff, kPictureGif, kPictureWebp };
+enum PictureKind {
+  kPictureNone = 0,
+  kPicturePng,
+  kPictureJpeg,
+  kPictureBmp,
+  kPictureTiff,
+  kPictureGif,
+  kPictureWebp
+};
 
 enum PictureAlpha {
   kAlphaFromPixels = 0,  // the header does not say: the decoded format decides

@@ -91,15 +91,17 @@ bool carries_alpha(const AVFrame* frame) {
 SDL_Surface* to_argb(const AVFrame* frame) {
   bool full_range = frame->color_range == AVCOL_RANGE_JPEG;
   AVPixelFormat from = plain_format(static_cast<AVPixelFormat>(frame->format), &full_range);
-  SwsContext* sws = sws_getContext(frame->width, frame->height, from, frame->width, frame->height,
-                                   AV_PIX_FMT_RGB32, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
-                                   nullptr, nullptr, nullptr);
+  SwsContext* sws =
+      sws_getContext(frame->width, frame->height, from, frame->width, frame->height, AV_PIX_FMT_RGB32,
+                     SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
   if (!sws) return nullptr;
-  const int* matrix = sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
-  sws_setColorspaceDetails(sws, matrix, full_range ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16,
-                           1 << 16);
+  const int* matrix =
+      sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
+  sws_setColorspaceDetails(sws, matrix, full_range ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
+                           1 << 16, 1 << 16);
   // RGB32 is a native-endian 0xAARRGGBB word, as SDL's ARGB8888.
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, frame->width, frame->height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, frame->width, frame->height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (s) {
     uint8_t* planes[4] = {static_cast<uint8_t*>(s->pixels), nullptr, nullptr, nullptr};
     int strides[4] = {s->pitch, 0, 0, 0};
@@ -121,7 +123,8 @@ SDL_Surface* sdl_picture_decode(const uint8_t* data, size_t size, const PictureH
   AVFrame* frame = decode_frame(data, size, header, shrink);
   if (!frame) return nullptr;
   SDL_Surface* s = nullptr;
-  uint64_t pixels = uint64_t(frame->width > 0 ? frame->width : 0) * uint64_t(frame->height > 0 ? frame->height : 0);
+  uint64_t pixels =
+      uint64_t(frame->width > 0 ? frame->width : 0) * uint64_t(frame->height > 0 ? frame->height : 0);
   // Whatever the decoder found, nothing over the cap goes on.
   if (pixels > 0 && pixels <= kPicturePixelCap) {
     *decoded_alpha = carries_alpha(frame);

@@ -126,8 +126,7 @@ bool read_gif(const Bytes& b, PictureHeader* out) {
   uint64_t at = 13 + (flags & 0x80 ? 3u << ((flags & 7) + 1) : 0);
   // Transparency is named by the control block before the first image.
   while (b.has(at, 2) && b.u8(at) == 0x21) {
-    if (b.u8(at + 1) == 0xF9 && b.u8(at + 2) == 4)
-      out->alpha = b.u8(at + 3) & 1 ? kAlphaPresent : kAlphaNone;
+    if (b.u8(at + 1) == 0xF9 && b.u8(at + 2) == 4) out->alpha = b.u8(at + 3) & 1 ? kAlphaPresent : kAlphaNone;
     at += 2;
     while (b.has(at, 1) && b.u8(at) != 0) at += 1 + b.u8(at);
     at++;
@@ -213,9 +212,8 @@ bool sdl_tiff_tag(const uint8_t* tiff, size_t size, int tag, uint32_t* value) {
     if (u16(entry) != static_cast<uint32_t>(tag)) continue;
     uint32_t type = u16(entry + 2);
     if (u32(entry + 4) < 1) return false;
-    if (type == 3) *value = u16(entry + 8);       // SHORT
-    else if (type == 4) *value = u32(entry + 8);  // LONG
-    else return false;
+    if (type != 3 && type != 4) return false;  // SHORT or LONG
+    *value = type == 3 ? u16(entry + 8) : u32(entry + 8);
     return true;
   }
   return false;

@@ -2,11 +2,30 @@
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sdl.h"
 
+namespace {
+
+// Each orientation as a transpose followed by mirrorings of the stored picture.
+struct Turn {
+  bool transpose, mirror_x, mirror_y;
+};
+constexpr Turn kTurns[9] = {
+    {false, false, false}, {false, false, false},
+    {false, true, false},   // 2 mirrored
+    {false, true, true},    // 3 half turn
+    {false, false, true},   // 4 mirrored upside down
+    {true, false, false},   // 5 mirrored, quarter turn anticlockwise
+    {true, false, true},    // 6 quarter turn clockwise
+    {true, true, true},     // 7 mirrored, quarter turn clockwise
+    {true, true, false},    // 8 quarter turn anticlockwise
+};
+
+}  // namespace
+
 SDL_Surface* sdl_picture_orient(SDL_Surface* s, int orientation) {
   if (!s || orientation < 2 || orientation > 8) return s;
-  bool transposed = orientation >= 5;
-  int w = transposed ? s->h : s->w;
-  int h = transposed ? s->w : s->h;
+  Turn turn = kTurns[orientation];
+  int w = turn.transpose ? s->h : s->w;
+  int h = turn.transpose ? s->w : s->h;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) {
     SDL_FreeSurface(s);
@@ -18,16 +37,9 @@ SDL_Surface* sdl_picture_orient(SDL_Surface* s, int orientation) {
     uint32_t* row = sdl_row(out, y);
     for (size_t x = 0; x < static_cast<size_t>(w); x++) {
       // The stored pixel seen at (x, y).
-      size_t sx = x, sy = y;
-      switch (orientation) {
-        case 2: sx = last_x - x; break;                  // mirrored
-        case 3: sx = last_x - x; sy = last_y - y; break;  // half turn
-        case 4: sy = last_y - y; break;                  // mirrored upside down
-        case 5: sx = y; sy = x; break;                   // mirrored, quarter turn
-        case 6: sx = y; sy = last_y - x; break;          // quarter turn clockwise
-        case 7: sx = last_x - y; sy = last_y - x; break;  // mirrored, quarter turn
-        case 8: sx = last_x - y; sy = x; break;          // quarter turn anticlockwise
-      }
+      size_t sx = turn.transpose ? y : x, sy = turn.transpose ? x : y;
+      if (turn.mirror_x) sx = last_x - sx;
+      if (turn.mirror_y) sy = last_y - sy;
       row[x] = sdl_row(s, sy)[sx];
     }
   }
