@@ -16,29 +16,19 @@ namespace {
 // Marks a decoded surface whose pixels are all opaque.
 int opaque_marker;
 
-void make_opaque(SDL_Surface* s) {
-  for (int y = 0; y < s->h; y++) {
-    uint32_t* row = sdl_row(s, y);
-    for (int x = 0; x < s->w; x++) row[x] |= 0xFF000000u;
-  }
-}
-
-void make_black_transparent(SDL_Surface* s) {
-  for (int y = 0; y < s->h; y++) {
-    uint32_t* row = sdl_row(s, y);
-    for (int x = 0; x < s->w; x++) {
-      if ((row[x] & 0x00FFFFFF) == 0) row[x] = 0;
-    }
-  }
-}
-
-// Premultiplies in place; true when some pixel is not opaque.
-bool premultiply(SDL_Surface* s, bool multiply) {
+// Straight alpha made premultiplied, in one pass. Without an alpha channel every
+// pixel is opaque but pure black, the transparent colour. True when some pixel is
+// not opaque.
+bool prepare_pixels(SDL_Surface* s, bool has_alpha, bool multiply) {
   bool translucent = false;
   for (int y = 0; y < s->h; y++) {
     uint32_t* row = sdl_row(s, y);
     for (int x = 0; x < s->w; x++) {
       uint32_t p = row[x];
+      if (!has_alpha) {
+        p = multiply && (p & 0x00FFFFFF) == 0 ? 0 : p | 0xFF000000u;
+        row[x] = p;
+      }
       uint32_t a = p >> 24;
       if (a == 255) continue;
       translucent = true;
@@ -112,12 +102,7 @@ SDL_Surface* kit_image_decode(const char* path) {
     return nullptr;
   }
   bool has_alpha = header.alpha == kAlphaPresent || (header.alpha == kAlphaFromPixels && decoded_alpha);
-  if (!has_alpha) {
-    // Without an alpha channel, pure black is the transparent colour.
-    make_opaque(s);
-    if (sdl_premultiply_images) make_black_transparent(s);
-  }
-  bool translucent = premultiply(s, sdl_premultiply_images);
+  bool translucent = prepare_pixels(s, has_alpha, sdl_premultiply_images);
   s->userdata = translucent ? nullptr : &opaque_marker;
   return sdl_picture_orient(fit_to_texture(s), header.orientation);
 }

@@ -91,9 +91,10 @@ bool carries_alpha(const AVFrame* frame) {
 SDL_Surface* to_argb(const AVFrame* frame) {
   bool full_range = frame->color_range == AVCOL_RANGE_JPEG;
   AVPixelFormat from = plain_format(static_cast<AVPixelFormat>(frame->format), &full_range);
-  SwsContext* sws =
-      sws_getContext(frame->width, frame->height, from, frame->width, frame->height, AV_PIX_FMT_RGB32,
-                     SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+  // Chroma interpolated across, as a photo viewer shows it; exact rounding would
+  // cost as much again as the decode.
+  SwsContext* sws = sws_getContext(frame->width, frame->height, from, frame->width, frame->height,
+                                   AV_PIX_FMT_RGB32, SWS_BILINEAR | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
   if (!sws) return nullptr;
   const int* matrix =
       sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
