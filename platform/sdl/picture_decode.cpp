@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "platform/sdl/picture.h"
+#include "platform/sdl/sdl.h"
 
 static_assert(kPicturePadding >= AV_INPUT_BUFFER_PADDING_SIZE);
 
@@ -121,6 +122,7 @@ SDL_Surface* sdl_picture_decode(const uint8_t* data, size_t size, const PictureH
                                 bool* decoded_alpha) {
   *decoded_alpha = false;
   if (!data || shrink < 0) return nullptr;
+  sdl_ffmpeg_log_limit();  // also when decoding before the kit starts
   AVFrame* frame = decode_frame(data, size, header, shrink);
   if (!frame) return nullptr;
   SDL_Surface* s = nullptr;

@@ -60,6 +60,9 @@ int sdl_max_texture_size();        // 0 before the renderer exists
 extern std::atomic<bool> sdl_premultiply_images;  // read by loader threads
 extern bool sdl_premultiply_glyphs;
 
+// FFmpeg's messages limited to a few lines a second; at kit start, once.
+void sdl_ffmpeg_log_limit();
+
 // ---- fonts -----------------------------------------------------------------
 void sdl_font_free(void* font);
 void sdl_fonts_end();

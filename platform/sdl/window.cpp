@@ -333,6 +333,7 @@ int kit_start() {
   sdl_back_buffer_make(settings.screen_w, settings.screen_h);
   sdl_input_reset();
   SDL_StopTextInput();  // keys only: no input method in the way
+  sdl_ffmpeg_log_limit();
   TTF_Init();
   SDL_ShowCursor(settings.cursor ? SDL_ENABLE : SDL_DISABLE);
   if (!settings.windowed) apply_fullscreen();

@@ -1,8 +1,15 @@
 // Pictures on the real kit: every kind read by content, the alpha rules, EXIF
 // orientation, and hostile or damaged files, which must fail (or load) at once
 // without allocating what their headers claim. A hang is caught by ctest's timeout.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -310,4 +317,30 @@ TEST_F(SdlPicture, OnlyRegularFilesAreRead) {
   EXPECT_EQ(kit_image_decode((temp / "missing.png").c_str()), nullptr);
   write_bytes(temp / "empty.png", "");
   EXPECT_EQ(kit_image_decode((temp / "empty.png").c_str()), nullptr);
+}
+
+// A decoder that complains on every block of a damaged file leaves a few lines on
+// standard error, then a count of what was left out, never a stream.
+TEST_F(SdlPicture, FfmpegMessagesAreRateLimited) {
+  std::string path = temp / "stderr.txt";
+  fflush(stderr);
+  int saved = dup(2);
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  sdl_ffmpeg_log_limit();
+  for (int i = 0; i < 1000; i++) av_log(nullptr, AV_LOG_ERROR, "block %d damaged\n", i);
+  kit_wait_ms(1100);
+  av_log(nullptr, AV_LOG_ERROR, "after a pause\n");
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  close(file);
+  std::string text = read_bytes(path);
+  int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  EXPECT_GE(lines, 3);
+  EXPECT_LE(lines, 20) << text;
+  EXPECT_NE(text.find("block 0 damaged"), std::string::npos);
+  EXPECT_NE(text.find("messages left out"), std::string::npos);
+  EXPECT_NE(text.find("after a pause"), std::string::npos);
 }
