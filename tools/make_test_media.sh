@@ -75,6 +75,8 @@ ff -filter_complex "color=c=black:s=8x8:d=0.04,format=rgba[l];color=c=red@0:s=8x
 [l][r]hstack,split[x][y];[x]palettegen=reserve_transparent=1[p];[y][p]paletteuse" -frames:v 1 alpha.gif
 # 67.2 megapixels, just over the cap: decoded at half size.
 ff -f lavfi -i "color=c=0x3060C0:s=8200x8200" -frames:v 1 -q:v 31 large.jpg
+# A TIFF of JPEG strips, which FFmpeg leaves blank outside camera raw files.
+convert -size 32x16 xc:'#E03010' -compress jpeg jpeg_strips.tiff
 # A photo-like picture cut short in its data.
 ff -f lavfi -i "testsrc2=size=320x240" -frames:v 1 -q:v 3 photo.jpg
 head -c "$(($(stat -c %s photo.jpg) / 2))" photo.jpg > truncated.jpg

@@ -114,6 +114,11 @@ bool read_bmp(const Bytes& b, PictureHeader* out) {
 bool read_tiff(const Bytes& b, PictureHeader* out) {
   if (!sdl_tiff_tag(b.data, b.size, 256, &out->width) || !sdl_tiff_tag(b.data, b.size, 257, &out->height))
     return false;
+  // FFmpeg decodes JPEG strips only in camera raw files: elsewhere it returns a
+  // blank picture as if it had succeeded.
+  uint32_t compression = 1;
+  sdl_tiff_tag(b.data, b.size, 259, &compression);
+  if (compression == 6 || compression == 7) return false;
   out->orientation = orientation_from_exif(b.data, b.size);
   return true;
 }

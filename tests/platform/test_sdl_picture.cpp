@@ -290,6 +290,8 @@ TEST_F(SdlPicture, DamagedPicturesFailAtOnce) {
       {"JPEG of noise", "\xFF\xD8\xFF\xE0" + std::string(500, '\x33')},
       {"BMP header only", "BM" + std::string(12, '\0')},
       {"GIF header only", "GIF89a"},
+      // Not damaged, but decoded blank: refused rather than shown as nothing.
+      {"TIFF of JPEG strips", read_bytes(media("jpeg_strips.tiff"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
