@@ -16,10 +16,10 @@ ls -l "$media" | awk 'NR > 1 { print "  " $9 ": " $5 " bytes" }'
 echo "== $build/bench/bench_picture_decode FILES"
 "$build/bench/bench_picture_decode" "$media/photo1080.jpg" "$media/photo1080.png"
 
-echo "== ffmpeg -loop 1 -i FILE -frames:v 100 -f null - (decode only, per picture)"
+echo "== ffmpeg -threads 1 -loop 1 -i FILE -frames:v 100 -f null - (one decoding thread, as the kit; decode only)"
 for f in photo1080.jpg photo1080.png; do
   s=$(date +%s%N)
-  ffmpeg -nostdin -hide_banner -loglevel error -loop 1 -i "$media/$f" -frames:v 100 -f null -
+  ffmpeg -nostdin -hide_banner -loglevel error -threads 1 -loop 1 -i "$media/$f" -frames:v 100 -f null -
   e=$(date +%s%N)
   awk -v f="$f" -v ns=$((e - s)) 'BEGIN { printf "%-34s %10.2f ms (the CLI start-up spread over 100)\n", f, ns / 1e8 }'
 done
