@@ -33,10 +33,12 @@ SDL_Window* kit_window();
 bool kit_started();
 
 // ---- images (sdl) --------------------------------------------------------
-// By content, not by name: PNG, JPEG, BMP, TIFF and the other formats SDL_image knows.
+// By content, not by name: a regular file holding PNG, JPEG, BMP, TIFF, GIF or WebP.
 bool kit_is_image_file(const char* path);
-// Safe on any thread: decoded, premultiplied (pure black made transparent when the
-// picture has no alpha), scaled down to the largest texture. Null on failure.
+// Safe on any thread: its size checked from the header first (over the pixel cap
+// it is decoded scaled down where the format allows, else refused), decoded,
+// premultiplied (pure black made transparent when the picture has no alpha),
+// scaled down to the largest texture and turned upright. Null on failure.
 SDL_Surface* kit_image_decode(const char* path);
 // Window thread: uploads and frees the surface. Fills handle when it is not -1
 // (a pending one), else makes a new one. Returns the handle or -1.

@@ -51,6 +51,36 @@ ff -f lavfi -i "aevalsrc=0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t):s=48000:d=3" 
 # A picture, which kit_load_image must tell from a movie by its content.
 ff -f lavfi -i "testsrc=size=64x48" -frames:v 1 picture.png
 
+# Pictures of every kind read by content. corners.*: 32 x 16, a colour to each
+# quarter (red, lime / blue, white), to read orientation and colour back.
+corners="color=c=red:s=16x8[a];color=c=lime:s=16x8[b];color=c=blue:s=16x8[c];color=c=white:s=16x8[d];
+[a][b]hstack[t];[c][d]hstack[u];[t][u]vstack,format=rgb24"
+# half*.*: 16 x 8, black on the left, grey (200) on the right, no alpha channel.
+half="color=c=black:s=8x8[l];color=c=0xC8C8C8:s=8x8[r];[l][r]hstack,format=rgb24"
+# alpha.*: the same with an alpha channel, the right half red at half opacity.
+alpha="color=c=black:s=8x8,format=rgba[l];color=c=red@0.5:s=8x8,format=rgba[r];[l][r]hstack"
+for kind in png bmp tiff gif webp; do
+  ff -filter_complex "$corners" -frames:v 1 "corners.$kind"
+  ff -filter_complex "$half" -frames:v 1 "half.$kind"
+done
+ff -filter_complex "$corners,format=yuvj444p" -frames:v 1 -q:v 2 corners.jpg
+ff -filter_complex "$half,format=yuvj444p" -frames:v 1 -q:v 2 half.jpg
+ff -filter_complex "$corners" -frames:v 1 -lossless 1 corners_lossless.webp
+ff -filter_complex "$half" -frames:v 1 -lossless 1 half_lossless.webp
+ff -filter_complex "$alpha" -frames:v 1 alpha.png
+ff -filter_complex "$alpha" -frames:v 1 alpha.tiff
+ff -filter_complex "$alpha" -frames:v 1 -lossless 1 alpha.webp
+# A GIF that names a transparent colour: its right half.
+ff -filter_complex "color=c=black:s=8x8:d=0.04,format=rgba[l];color=c=red@0:s=8x8:d=0.04,format=rgba[r];
+[l][r]hstack,split[x][y];[x]palettegen=reserve_transparent=1[p];[y][p]paletteuse" -frames:v 1 alpha.gif
+# 67.2 megapixels, just over the cap: decoded at half size.
+ff -f lavfi -i "color=c=0x3060C0:s=8200x8200" -frames:v 1 -q:v 31 large.jpg
+# A TIFF of JPEG strips, which FFmpeg leaves blank outside camera raw files.
+convert -size 32x16 xc:'#E03010' -compress jpeg jpeg_strips.tiff
+# A photo-like picture cut short in its data.
+ff -f lavfi -i "testsrc2=size=320x240" -frames:v 1 -q:v 3 photo.jpg
+head -c "$(($(stat -c %s photo.jpg) / 2))" photo.jpg > truncated.jpg
+
 # Broken files.
 head -c 65536 /dev/urandom > random.mp4
 : > empty.mp4

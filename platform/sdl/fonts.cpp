@@ -79,7 +79,7 @@ SDL_Surface* render_line(TTF_Font* face, const char* text, uint32_t colour, bool
   SDL_FreeSurface(s);
   if (argb && !antialiased) {
     for (int y = 0; y < argb->h; y++) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + y * argb->pitch);
+      uint32_t* row = sdl_row(argb, y);
       for (int x = 0; x < argb->w; x++) row[x] = (row[x] >> 24) >= 128 ? row[x] | 0xFF000000u : 0;
     }
   }
@@ -89,8 +89,8 @@ SDL_Surface* render_line(TTF_Font* face, const char* text, uint32_t colour, bool
 // Source-over of straight-alpha src onto straight-alpha dst at (ox, oy).
 void blend_over(SDL_Surface* dst, SDL_Surface* src, int ox, int oy) {
   for (int y = 0; y < src->h && y + oy < dst->h; y++) {
-    const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
-    uint32_t* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + (y + oy) * dst->pitch);
+    const uint32_t* s = sdl_row(src, y);
+    uint32_t* d = sdl_row(dst, y + oy);
     for (int x = 0; x < src->w && x + ox < dst->w; x++) {
       uint32_t sa = s[x] >> 24, da = d[x + ox] >> 24;
       if (sa == 0) continue;
@@ -108,7 +108,7 @@ void blend_over(SDL_Surface* dst, SDL_Surface* src, int ox, int oy) {
 
 void premultiply(SDL_Surface* s) {
   for (int y = 0; y < s->h; y++) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    uint32_t* row = sdl_row(s, y);
     for (int x = 0; x < s->w; x++) {
       uint32_t p = row[x], a = p >> 24;
       row[x] = a << 24 | ((p >> 16 & 0xFF) * a / 255) << 16 | ((p >> 8 & 0xFF) * a / 255) << 8 |

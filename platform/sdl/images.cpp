@@ -1,9 +1,12 @@
 // Pictures: decoding, premultiplying, uploading, cuts and off-screens.
-#include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 
 #include "platform/kit.h"
+#include "platform/sdl/picture.h"
 #include "platform/sdl/sdl.h"
 
 std::atomic<bool> sdl_premultiply_images{true};
@@ -13,22 +16,19 @@ namespace {
 // Marks a decoded surface whose pixels are all opaque.
 int opaque_marker;
 
-void make_black_transparent(SDL_Surface* s) {
-  for (int y = 0; y < s->h; y++) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; x++) {
-      if ((row[x] & 0x00FFFFFF) == 0) row[x] = 0;
-    }
-  }
-}
-
-// Premultiplies in place; true when some pixel is not opaque.
-bool premultiply(SDL_Surface* s, bool multiply) {
+// Straight alpha made premultiplied, in one pass. Without an alpha channel every
+// pixel is opaque but pure black, the transparent colour. True when some pixel is
+// not opaque.
+bool prepare_pixels(SDL_Surface* s, bool has_alpha, bool multiply) {
   bool translucent = false;
   for (int y = 0; y < s->h; y++) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    uint32_t* row = sdl_row(s, y);
     for (int x = 0; x < s->w; x++) {
       uint32_t p = row[x];
+      if (!has_alpha) {
+        p = multiply && (p & 0x00FFFFFF) == 0 ? 0 : p | 0xFF000000u;
+        row[x] = p;
+      }
       uint32_t a = p >> 24;
       if (a == 255) continue;
       translucent = true;
@@ -40,6 +40,16 @@ bool premultiply(SDL_Surface* s, bool multiply) {
     }
   }
   return translucent;
+}
+
+// One line on standard error for a picture not shown, at most one a second.
+void report(const char* path, const char* why) {
+  static std::atomic<uint32_t> last{0};
+  uint32_t now = SDL_GetTicks();
+  uint32_t before = last.load();
+  if (before != 0 && now - before < 1000) return;
+  if (!last.compare_exchange_strong(before, now ? now : 1)) return;
+  fprintf(stderr, "tasvile: picture not shown (%s): %s\n", why, path);
 }
 
 SDL_Surface* fit_to_texture(SDL_Surface* s) {
@@ -68,34 +78,33 @@ SdlImage* find_image(int handle) {
 }  // namespace
 
 bool kit_is_image_file(const char* path) {
-  if (!path) return false;
-  SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-  if (!rw) return false;
-  bool image = IMG_isPNG(rw) || IMG_isJPG(rw) || IMG_isBMP(rw) || IMG_isTIF(rw) || IMG_isGIF(rw) ||
-               IMG_isWEBP(rw);
-  SDL_RWclose(rw);
-  return image;
+  int fd = sdl_picture_open(path);
+  if (fd < 0) return false;
+  uint8_t head[16] = {};
+  ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  return n > 0 && sdl_picture_kind(head, static_cast<size_t>(n)) != kPictureNone;
 }
 
 SDL_Surface* kit_image_decode(const char* path) {
   if (!path) return nullptr;
-  SDL_Surface* loaded = IMG_Load(path);
-  if (!loaded) return nullptr;
-  bool has_alpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded);
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!s) return nullptr;
-  if (!has_alpha) {
-    // Without an alpha channel, pure black is the transparent colour.
-    for (int y = 0; y < s->h; y++) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < s->w; x++) row[x] |= 0xFF000000u;
-    }
-    if (sdl_premultiply_images) make_black_transparent(s);
+  size_t size = 0;
+  uint8_t* data = sdl_picture_read(path, &size);
+  if (!data) return nullptr;
+  PictureHeader header;
+  bool known = sdl_picture_header(data, size, &header);
+  int shrink = known ? sdl_picture_shrink(header) : -1;
+  bool decoded_alpha = false;
+  SDL_Surface* s = shrink >= 0 ? sdl_picture_decode(data, size, header, shrink, &decoded_alpha) : nullptr;
+  sdl_picture_free(data);
+  if (!s) {
+    report(path, !known ? "damaged header" : shrink < 0 ? "too many pixels" : "damaged");
+    return nullptr;
   }
-  bool translucent = premultiply(s, sdl_premultiply_images);
+  bool has_alpha = header.alpha == kAlphaPresent || (header.alpha == kAlphaFromPixels && decoded_alpha);
+  bool translucent = prepare_pixels(s, has_alpha, sdl_premultiply_images);
   s->userdata = translucent ? nullptr : &opaque_marker;
-  return fit_to_texture(s);
+  return sdl_picture_orient(fit_to_texture(s), header.orientation);
 }
 
 int kit_image_upload(SDL_Surface* surface, int handle) {

@@ -22,6 +22,12 @@ struct SdlImage {
   SDL_Rect rect{};
 };
 
+// Row y of a 32-bit surface. The offset is taken in size_t: y * pitch passes
+// INT_MAX in a picture of a few hundred megapixels.
+inline uint32_t* sdl_row(SDL_Surface* s, size_t y) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * static_cast<size_t>(s->pitch));
+}
+
 SdlImage* sdl_image_new(SDL_Texture* texture, bool may_have_alpha);
 void sdl_image_free(SdlImage* image);
 // Resolves any drawable handle (image, off-screen, movie frame, pending load that
@@ -53,6 +59,9 @@ uint8_t sdl_scan_code(SDL_Scancode scancode);  // DirectInput scan code, 0 none
 int sdl_max_texture_size();        // 0 before the renderer exists
 extern std::atomic<bool> sdl_premultiply_images;  // read by loader threads
 extern bool sdl_premultiply_glyphs;
+
+// FFmpeg's messages limited to a few lines a second; at kit start, once.
+void sdl_ffmpeg_log_limit();
 
 // ---- fonts -----------------------------------------------------------------
 void sdl_font_free(void* font);

@@ -1,5 +1,4 @@
 // The window, the displays and the start and end of the kit.
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -334,7 +333,7 @@ int kit_start() {
   sdl_back_buffer_make(settings.screen_w, settings.screen_h);
   sdl_input_reset();
   SDL_StopTextInput();  // keys only: no input method in the way
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_TIF);
+  sdl_ffmpeg_log_limit();
   TTF_Init();
   SDL_ShowCursor(settings.cursor ? SDL_ENABLE : SDL_DISABLE);
   if (!settings.windowed) apply_fullscreen();
@@ -354,7 +353,6 @@ void kit_end() {
   SDL_DestroyWindow(window);
   window = nullptr;
   TTF_Quit();
-  IMG_Quit();
   sdl_input_reset();
   kit_lock_release();
 }

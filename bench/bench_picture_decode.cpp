@@ -1,0 +1,76 @@
+// Decode time of pictures through the kit's path beside SDL2_image, the decoder it
+// replaced, on the same files in one run. Each path makes a 32-bit ARGB picture:
+//   kit decode   the file read, its header checked, FFmpeg's decoder, libswscale
+//   SDL2_image   IMG_Load and the conversion to ARGB8888 it needed
+//   kit whole    kit_image_decode: the kit decode plus alpha rules and premultiplying
+// Usage: bench_picture_decode FILE... (bench/bench_picture_compare.sh makes the
+// files and adds the ffmpeg CLI; a Release build gives the fair figure).
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "bench/bench_clock.h"
+#include "platform/kit_internal.h"
+#include "platform/sdl/picture.h"
+
+namespace {
+
+constexpr int kRounds = 30;
+
+SDL_Surface* kit_decode(const char* path) {
+  size_t size = 0;
+  uint8_t* data = sdl_picture_read(path, &size);
+  PictureHeader header;
+  bool alpha = false;
+  SDL_Surface* s = data && sdl_picture_header(data, size, &header)
+                       ? sdl_picture_decode(data, size, header, sdl_picture_shrink(header), &alpha)
+                       : nullptr;
+  sdl_picture_free(data);
+  return s;
+}
+
+SDL_Surface* sdl_image_decode(const char* path) {
+  SDL_Surface* loaded = IMG_Load(path);
+  if (!loaded) return nullptr;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  return s;
+}
+
+// Least CPU time of one decode in milliseconds: each path decodes on one thread,
+// and the least is what other work on a busy machine disturbs least. -1 when it failed.
+double best_ms(const std::function<SDL_Surface*(const char*)>& decode, const char* path) {
+  std::vector<double> times;
+  for (int i = 0; i < kRounds; i++) {
+    double t0 = thread_cpu_ms();
+    SDL_Surface* s = decode(path);
+    times.push_back(thread_cpu_ms() - t0);
+    if (!s) return -1;
+    SDL_FreeSurface(s);
+  }
+  return *std::min_element(times.begin(), times.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s FILE...\n", argv[0]);
+    return 2;
+  }
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  printf("least CPU of %d decodes, ms   kit decode  SDL2_image  kit/SDL2_image  kit whole\n", kRounds);
+  for (int i = 1; i < argc; i++) {
+    double kit = best_ms(kit_decode, argv[i]);
+    double old = best_ms(sdl_image_decode, argv[i]);
+    double whole = best_ms(kit_image_decode, argv[i]);
+    const char* name = strrchr(argv[i], '/') ? strrchr(argv[i], '/') + 1 : argv[i];
+    printf("%-34s %10.2f  %10.2f  %14.2f  %9.2f\n", name, kit, old, old > 0 ? kit / old : 0, whole);
+  }
+  IMG_Quit();
+  return 0;
+}

@@ -1,0 +1,74 @@
+// Pictures read by content: the file, what its header claims, decoding within a
+// pixel cap, and turning upright. Safe on any thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// A 7680 x 4320 display (33.2 MP) is the largest on sale. Twice that lets a
+// picture fill one at the larger of the two scale factors with a pixel per
+// display pixel across camera and panorama shapes, and holds every camera sensor
+// (61 MP at most) whole: 256 MiB as 32-bit pixels.
+constexpr uint64_t kPicturePixelCap = uint64_t{1} << 26;
+// An uncompressed 32-bit picture at the cap, with room for its headers.
+constexpr uint64_t kPictureFileCap = kPicturePixelCap * 4 + (uint64_t{1} << 20);
+// Zero bytes kept after a file's data: the decoders read ahead in whole words.
+constexpr size_t kPicturePadding = 64;
+
+enum PictureKind {
+  kPictureNone = 0,
+  kPicturePng,
+  kPictureJpeg,
+  kPictureBmp,
+  kPictureTiff,
+  kPictureGif,
+  kPictureWebp
+};
+
+enum PictureAlpha {
+  kAlphaFromPixels = 0,  // the header does not say: the decoded format decides
+  kAlphaNone,
+  kAlphaPresent,
+};
+
+struct PictureHeader {
+  PictureKind kind = kPictureNone;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  PictureAlpha alpha = kAlphaFromPixels;
+  int orientation = 1;       // EXIF 1..8
+  bool progressive = false;  // a JPEG whose coefficients are held whole, whatever the scale
+};
+
+// ---- file (picture_file.cpp) -----------------------------------------------
+// Opens a regular file only (never waits on a FIFO or device): a descriptor, or -1.
+int sdl_picture_open(const char* path);
+// The whole file in a buffer with kPicturePadding zero bytes after it; null when it
+// cannot be read, is empty or is over kPictureFileCap. Free with sdl_picture_free.
+uint8_t* sdl_picture_read(const char* path, size_t* size);
+void sdl_picture_free(uint8_t* data);
+
+// ---- header (picture_header.cpp) ---------------------------------------------
+// The kind from the first bytes (16 are enough).
+PictureKind sdl_picture_kind(const uint8_t* data, size_t size);
+// Kind, size, alpha and orientation from the whole file, without decoding; false
+// when the header is damaged or claims no pixels.
+bool sdl_picture_header(const uint8_t* data, size_t size, PictureHeader* out);
+// A numeric tag of the first directory of a TIFF structure (a TIFF file or an
+// Exif block): false when absent or out of bounds.
+bool sdl_tiff_tag(const uint8_t* tiff, size_t size, int tag, uint32_t* value);
+// How many halvings bring the picture within kPicturePixelCap as its decoder can
+// scale (JPEG: up to 3), or -1 when it is refused.
+int sdl_picture_shrink(const PictureHeader& header);
+
+// ---- decoding (picture_decode.cpp) ---------------------------------------------
+// ARGB8888, straight alpha, at 1/2^shrink of the header's size; null on failure.
+// decoded_alpha: whether the decoded pixels carry alpha of their own.
+SDL_Surface* sdl_picture_decode(const uint8_t* data, size_t size, const PictureHeader& header, int shrink,
+                                bool* decoded_alpha);
+
+// ---- orientation (picture_orient.cpp) ------------------------------------------
+// The surface as EXIF orientation 1..8 says it is seen; frees the one given.
+SDL_Surface* sdl_picture_orient(SDL_Surface* s, int orientation);

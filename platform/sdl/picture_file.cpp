@@ -1,0 +1,53 @@
+// Reading a picture file: regular files only, whole, bounded.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sdl/picture.h"
+
+int sdl_picture_open(const char* path) {
+  if (!path) return -1;
+  // Without O_NONBLOCK a FIFO would hold the open until a writer came.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+uint8_t* sdl_picture_read(const char* path, size_t* size) {
+  *size = 0;
+  int fd = sdl_picture_open(path);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_size <= 0 || static_cast<uint64_t>(st.st_size) > kPictureFileCap) {
+    close(fd);
+    return nullptr;
+  }
+  size_t want = static_cast<size_t>(st.st_size);
+  auto* data = static_cast<uint8_t*>(malloc(want + kPicturePadding));
+  size_t got = 0;
+  while (data && got < want) {
+    ssize_t n = read(fd, data + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // shrank while read: what was read is the file
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (!data || got == 0) {
+    free(data);
+    return nullptr;
+  }
+  memset(data + got, 0, kPicturePadding);
+  *size = got;
+  return data;
+}
+
+void sdl_picture_free(uint8_t* data) { free(data); }
