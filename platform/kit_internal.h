@@ -32,6 +32,14 @@ SDL_Renderer* kit_renderer();                   // null before kit_start
 SDL_Window* kit_window();
 bool kit_started();
 
+// ---- texture changes (sdl) ----------------------------------------------
+// Window thread. A texture's pixels are about to change (an upload, a draw into it);
+// called for every change after the texture was first drawn, so that a frame that
+// drew it is drawn again.
+void kit_texture_changing(SDL_Texture* texture);
+// Destroys a texture now, or once the window's frame being built no longer draws it.
+void kit_texture_destroy(SDL_Texture* texture);
+
 // ---- images (sdl) --------------------------------------------------------
 // By content, not by name: a regular file holding PNG, JPEG, BMP, TIFF, GIF or WebP.
 bool kit_is_image_file(const char* path);

@@ -119,7 +119,7 @@ void av_movie_free(AvMovie* m) {
   av_frame_free(&m->current);
   av_frame_free(&m->converted);
   sws_freeContext(m->sws);
-  if (m->texture) SDL_DestroyTexture(m->texture);
+  kit_texture_destroy(m->texture);
   delete m;
 }
 

@@ -86,12 +86,13 @@ static void upload(AvMovie* m) {
   if (m->texture) SDL_QueryTexture(m->texture, nullptr, nullptr, &tw, &th);
   if (!m->texture || m->texture_format != format || tw != u->width || th != u->height ||
       m->yuv_mode != mode) {
-    if (m->texture) SDL_DestroyTexture(m->texture);
+    kit_texture_destroy(m->texture);
     m->texture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, u->width, u->height);
     m->texture_format = format;
     m->yuv_mode = mode;
     if (!m->texture) return;
   }
+  kit_texture_changing(m->texture);  // a frame that drew the old picture is drawn again
   if (format == SDL_PIXELFORMAT_NV12) {
     SDL_UpdateNVTexture(m->texture, nullptr, u->data[0], u->linesize[0], u->data[1], u->linesize[1]);
   } else {

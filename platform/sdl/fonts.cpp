@@ -219,7 +219,7 @@ void kit_text_draw_scaled(int x, int y, double scale_x, double scale_y, const ch
   float rr = static_cast<float>(x + w * scale_x), b = static_cast<float>(y + h * scale_y);
   const SDL_FPoint corners[4] = {{l, top}, {rr, top}, {rr, b}, {l, b}};
   sdl_draw_texture(t, SDL_Rect{0, 0, w, h}, corners, false, false, true, true);
-  SDL_DestroyTexture(t);
+  kit_texture_destroy(t);
 }
 
 void kit_text_printf(int x, int y, uint32_t colour, const char* format, ...) {

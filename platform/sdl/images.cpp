@@ -149,7 +149,7 @@ SdlImage* sdl_image_new(SDL_Texture* texture, bool may_have_alpha) {
 void sdl_image_free(SdlImage* image) {
   if (!image) return;
   if (--image->shared->users == 0) {
-    SDL_DestroyTexture(image->shared->texture);
+    kit_texture_destroy(image->shared->texture);
     delete image->shared;
   }
   delete image;

@@ -68,6 +68,8 @@ void handle(const SDL_Event& e) {
       quit = 1;
       break;
     case SDL_WINDOWEVENT:
+      // Any of them may have left the window's pixels to be drawn again.
+      sdl_frame_window_changed();
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = 1;
       // Keys released while another window had the focus never report it.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) memset(keys_down, 0, sizeof keys_down);

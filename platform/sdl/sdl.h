@@ -40,15 +40,59 @@ bool sdl_image_source(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* m
 // use_alpha the picture is drawn opaque, its alpha channel ignored.
 void sdl_draw_texture(SDL_Texture* texture, const SDL_Rect& rect, const SDL_FPoint corners[4],
                       bool flip_x, bool flip_y, bool use_alpha, bool may_have_alpha);
-void sdl_blend_reset();           // premultiplied, opacity 255, back buffer target
-SDL_Texture* sdl_back_buffer();
-void sdl_back_buffer_make(int w, int h);
-void sdl_back_buffer_free();
+void sdl_blend_reset();           // premultiplied, opacity 255, the window as target
+SDL_Texture* sdl_target_texture();  // null: the window
 void sdl_target_released(int handle);  // an off-screen that was the target is gone
 
-// Reads pixels of a target (kBackBuffer or an off-screen) as 0xAARRGGBB
-// (premultiplied as stored). For tests. 0, or -1.
+// Reads pixels of a target (kBackBuffer, the window, or an off-screen) as
+// 0xAARRGGBB (premultiplied as stored). For tests. 0, or -1.
 int sdl_read_pixels(int target, int x, int y, int w, int h, uint32_t* out);
+
+// One draw call with everything that decides its pixels: what the window's frame
+// records and compares. Zero-filled before it is set, so records compare bytewise.
+enum SdlPass : int32_t {
+  kPassBlend,   // source-over on premultiplied colours
+  kPassCopy,    // replaces what is there
+  kPassOpaque,  // darkened by the opacity, then the colours added: alpha ignored
+};
+struct SdlDraw {
+  SDL_Texture* texture;  // null: rects filled with colour
+  uint64_t generation;   // the texture's generation when it was drawn
+  int32_t pass;
+  int32_t rect_count;
+  SDL_Vertex corners[4];
+  SDL_Rect rects[4];
+  SDL_Color colour;
+  int32_t spare;  // no padding: every byte is set
+};
+static_assert(sizeof(SdlDraw) == 2 * 8 + 2 * 4 + 4 * sizeof(SDL_Vertex) + 4 * sizeof(SDL_Rect) + 8);
+void sdl_draw_run(const SdlDraw& d);  // on the renderer's current target
+// A draw made for the current target: recorded when it is the window, drawn at once
+// into an off-screen (whose generation changes).
+void sdl_draw_submit(const SdlDraw& d);
+
+// ---- the window's frame (frame.cpp) ------------------------------------------
+// Draws aimed at the window are recorded. At present the frame is cleared, replayed
+// and presented, unless its list and every texture it uses are the same as those of
+// the frame last presented and the window has had no event since: then the screen
+// already shows this picture and nothing is drawn.
+void sdl_frame_add(const SdlDraw& d);
+void sdl_frame_clear();
+void sdl_frame_present();
+void sdl_frame_draw_now();        // the recorded draws onto the framebuffer, before a read
+bool sdl_frame_uses(SDL_Texture* texture);
+// Before texture changes while the frame draws it: what is recorded is drawn first.
+void sdl_frame_texture_changing(SDL_Texture* texture);
+void sdl_frame_window_changed();  // size, expose, visibility: the next present draws
+void sdl_frame_reset();
+int sdl_present_count();          // presents made since the kit started (test hook)
+
+// ---- texture generations (textures.cpp) --------------------------------------
+// A number that changes whenever the texture's pixels may have changed; a texture
+// first seen gets a new one, so a pointer used again never matches an old record.
+uint64_t sdl_texture_generation(SDL_Texture* texture);
+void sdl_textures_collect();      // destroys what waited for the frame to be cleared
+void sdl_textures_end();
 
 // ---- window and events -----------------------------------------------------
 bool sdl_video_ready();            // the video subsystem, started on first use

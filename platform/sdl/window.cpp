@@ -264,7 +264,7 @@ void kit_graphics_mode(int width, int height, int, int) {
   settings.screen_h = height;
   if (!window) return;
   SDL_SetWindowMaximumSize(window, width, height);
-  sdl_back_buffer_make(width, height);
+  sdl_frame_window_changed();
   if (!settings.windowed) apply_fullscreen();
 }
 
@@ -330,7 +330,7 @@ int kit_start() {
   SDL_SetWindowMinimumSize(window, 16, 16);
   SDL_SetWindowMaximumSize(window, settings.screen_w, settings.screen_h);
   sdl_blend_reset();
-  sdl_back_buffer_make(settings.screen_w, settings.screen_h);
+  sdl_frame_reset();
   sdl_input_reset();
   SDL_StopTextInput();  // keys only: no input method in the way
   sdl_ffmpeg_log_limit();
@@ -347,7 +347,8 @@ void kit_end() {
   if (!renderer) return;
   sdl_handles_end();
   sdl_fonts_end();
-  sdl_back_buffer_free();
+  sdl_frame_reset();
+  sdl_textures_end();
   SDL_DestroyRenderer(renderer);
   renderer = nullptr;
   SDL_DestroyWindow(window);

@@ -106,10 +106,10 @@ TEST(SdlWindow, SettingsBeforeTheStartShapeTheWindow) {
   EXPECT_STREQ(SDL_GetWindowTitle(kit_window()), "Tasvile v205");
   EXPECT_TRUE(flags() & SDL_WINDOW_RESIZABLE);
   EXPECT_FALSE(flags() & SDL_WINDOW_FULLSCREEN);
-  int bw, bh;
-  SDL_QueryTexture(sdl_back_buffer(), nullptr, nullptr, &bw, &bh);
-  EXPECT_EQ(bw, 200);
-  EXPECT_EQ(bh, 100);
+  int mw, mh;  // the draw screen bounds the window
+  SDL_GetWindowMaximumSize(kit_window(), &mw, &mh);
+  EXPECT_EQ(mw, 200);
+  EXPECT_EQ(mh, 100);
   kit_end();
   EXPECT_EQ(kit_window(), nullptr);
   EXPECT_EQ(kit_start(), 0);  // the lock was given back at the end

@@ -1,0 +1,123 @@
+// The window's frame: draws to the window are recorded and drawn at present, and a
+// frame that would put the same picture on the screen as the last one is not drawn.
+//
+// Why a skipped frame is never wrong: a record holds every argument that decides its
+// pixels (vertices, texture coordinates, colour, opacity, blend pass, texture and
+// that texture's generation). A texture's generation changes before each change of
+// its pixels (kit_texture_changing), and a texture is destroyed only after the frame
+// that draws it is cleared. So equal lists drawn from textures still at the recorded
+// generations give equal pixels. Anything the lists cannot vouch for (a window event,
+// a frame partly drawn before its present, a full list) forces the next present.
+#include <cstring>
+
+#include "platform/kit.h"
+#include "platform/sdl/sdl.h"
+
+namespace {
+
+constexpr int kMaxDraws = 1024;
+
+SdlDraw pending[kMaxDraws];  // the frame being built
+int pending_count = 0;
+SdlDraw shown[kMaxDraws];    // the frame on the screen
+int shown_count = 0;
+bool shown_known = false;    // shown[] is what the screen shows
+// The framebuffer already holds the pending draws (drawn early, before a texture
+// they use changed or for a read); later draws go straight on.
+bool drawn_early = false;
+// pending[] still reproduces the frame: no texture it uses changed after it was
+// recorded, and it did not overflow.
+bool replayable = true;
+bool window_changed = true;
+int presents = 0;
+
+void on_window(void (*work)()) {
+  SDL_Renderer* r = kit_renderer();
+  if (!r) return;
+  SDL_SetRenderTarget(r, nullptr);
+  work();
+  SDL_SetRenderTarget(r, sdl_target_texture());
+}
+
+void draw_pending() {
+  SDL_Renderer* r = kit_renderer();
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  for (int i = 0; i < pending_count; i++) sdl_draw_run(pending[i]);
+}
+
+void draw_early(bool still_replayable) {
+  if (!drawn_early) on_window(draw_pending);
+  drawn_early = true;
+  replayable = replayable && still_replayable;
+}
+
+bool textures_unchanged() {
+  for (int i = 0; i < pending_count; i++) {
+    const SdlDraw& d = pending[i];
+    if (d.texture && sdl_texture_generation(d.texture) != d.generation) return false;
+  }
+  return true;
+}
+
+bool same_as_shown() {
+  return shown_known && replayable && !window_changed && pending_count == shown_count &&
+         memcmp(pending, shown, sizeof(SdlDraw) * pending_count) == 0 && textures_unchanged();
+}
+
+}  // namespace
+
+void sdl_frame_add(const SdlDraw& d) {
+  if (pending_count == kMaxDraws) {
+    draw_early(false);
+  } else {
+    pending[pending_count++] = d;
+  }
+  if (drawn_early) sdl_draw_run(d);  // the window is the current target here
+}
+
+void sdl_frame_clear() {
+  pending_count = 0;
+  drawn_early = false;
+  replayable = true;
+  sdl_textures_collect();
+}
+
+void sdl_frame_present() {
+  SDL_Renderer* r = kit_renderer();
+  if (!r || same_as_shown()) return;
+  if (!drawn_early) on_window(draw_pending);
+  SDL_RenderPresent(r);
+  presents++;
+  // After the swap the framebuffer's content is undefined; replayed lists do not care.
+  drawn_early = false;
+  window_changed = false;
+  shown_known = replayable;
+  shown_count = replayable ? pending_count : 0;
+  if (replayable) memcpy(shown, pending, sizeof(SdlDraw) * pending_count);
+}
+
+void sdl_frame_draw_now() { draw_early(true); }
+
+bool sdl_frame_uses(SDL_Texture* texture) {
+  for (int i = 0; i < pending_count; i++) {
+    if (pending[i].texture == texture) return true;
+  }
+  return false;
+}
+
+void sdl_frame_texture_changing(SDL_Texture* texture) {
+  if (sdl_frame_uses(texture)) draw_early(false);
+}
+
+void sdl_frame_window_changed() { window_changed = true; }
+
+void sdl_frame_reset() {
+  sdl_frame_clear();
+  shown_known = false;
+  shown_count = 0;
+  window_changed = true;
+  presents = 0;
+}
+
+int sdl_present_count() { return presents; }
