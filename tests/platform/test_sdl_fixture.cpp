@@ -59,9 +59,9 @@ std::string read_bytes(const std::string& path) {
 
 void SdlKit::SetUp() {
   ChangeWindowMode(1);
-  kit_graphics_mode(64, 64, 32, 60);
+  kit_graphics_mode(screen_w, screen_h, 32, 60);
   kit_window_resizable(1, 0);
-  kit_window_resize(64, 64);
+  kit_window_resize(screen_w, screen_h);
   ASSERT_EQ(kit_start(), 0) << SDL_GetError();
   kit_blend(kBlendPremultiplied, 255);
   kit_set_target(kBackBuffer);
@@ -84,4 +84,12 @@ int SdlKit::make_image(int w, int h, const uint32_t* argb) {
   IMG_SavePNG(s, path.c_str());
   SDL_FreeSurface(s);
   return kit_image_upload(kit_image_decode(path.c_str()), -1);
+}
+
+int SdlKit::make_quadrants() {
+  uint32_t px[16 * 16];
+  for (int y = 0; y < 16; y++) {
+    for (int x = 0; x < 16; x++) px[y * 16 + x] = y < 8 ? (x < 8 ? kRed : kGreen) : (x < 8 ? kWhite : kBlue);
+  }
+  return make_image(16, 16, px);
 }

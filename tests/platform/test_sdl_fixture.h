@@ -20,16 +20,22 @@ struct TempFolder {
 void write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
 
-// The kit started headless on a 64 x 64 draw screen in a window.
+// The kit started headless on a draw screen (64 x 64 unless a test sets another) in a
+// window of that size.
 class SdlKit : public ::testing::Test {
  protected:
+  int screen_w = 64, screen_h = 64;
   void SetUp() override;
   void TearDown() override;
   uint32_t pixel(int target, int x, int y);
   // A picture from 0xAARRGGBB pixels (straight alpha), saved as PNG and loaded.
   int make_image(int w, int h, const uint32_t* argb);
+  // 16 x 16: red top-left, green top-right, blue bottom-right, white bottom-left.
+  int make_quadrants();
   TempFolder temp;
 };
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 
 // Channels of a pixel.
 inline int red(uint32_t p) { return p >> 16 & 0xFF; }

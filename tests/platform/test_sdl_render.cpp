@@ -8,18 +8,11 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
-
-// 16 x 16: red top-left, green top-right, blue bottom-right, white bottom-left.
 class SdlDraw : public SdlKit {
  protected:
   void SetUp() override {
     SdlKit::SetUp();
-    uint32_t px[16 * 16];
-    for (int y = 0; y < 16; y++) {
-      for (int x = 0; x < 16; x++) px[y * 16 + x] = y < 8 ? (x < 8 ? kRed : kGreen) : (x < 8 ? kWhite : kBlue);
-    }
-    sheet = make_image(16, 16, px);
+    sheet = make_quadrants();
     ASSERT_GT(sheet, 0);
   }
   // Quadrant colour seen at (x, y): the pixel must be one of the four, exactly.

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Runs one player and measures it: the time from its start until a picture shows
+in the middle of the screen, then CPU seconds (user + system, all threads) over the
+next SECONDS of play, and the peak resident memory.
+
+Usage: play_measure.py SECONDS video|sound COMMAND...
+Prints one line: "cpu_s rss_kb first_ms" (first_ms is -1 for sound: its window of
+measurement starts 1.5 s after the start). Needs DISPLAY; the screen's root must be
+black (Xvfb -br), and no other window may cover the middle.
+"""
+import ctypes
+import os
+import signal
+import subprocess
+import sys
+import time
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+class Screen:
+    def __init__(self):
+        x = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XGetImage.restype = ctypes.POINTER(XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        self.x = x
+        self.display = x.XOpenDisplay(None)
+        if not self.display:
+            sys.exit("play_measure: no display")
+        self.root = x.XDefaultRootWindow(self.display)
+        self.cx = x.XDisplayWidth(self.display, 0) // 2
+        self.cy = x.XDisplayHeight(self.display, 0) // 2
+
+    def picture_shown(self, size=16):
+        """True when some pixel of a block at the screen's middle is not near black."""
+        image = self.x.XGetImage(self.display, self.root, self.cx - size // 2, self.cy - size // 2,
+                                 size, size, 0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+        if not image:
+            return False
+        img = image.contents
+        shown = False
+        for row in range(img.height):
+            line = img.data[row * img.bytes_per_line:row * img.bytes_per_line + img.width * 4]
+            if max(line) > 48:
+                shown = True
+                break
+        self.x.XFree(img.data)
+        self.x.XFree(image)
+        return shown
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def peak_rss_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return -1
+
+
+def main():
+    seconds, kind, command = float(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    screen = Screen() if kind == "video" else None
+    start = time.monotonic()
+    player = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    first_ms = -1.0
+    try:
+        if screen:
+            while not screen.picture_shown():
+                if player.poll() is not None or time.monotonic() - start > 60:
+                    sys.exit("play_measure: no picture from " + command[0])
+                time.sleep(0.002)
+            first_ms = (time.monotonic() - start) * 1000
+        else:
+            time.sleep(1.5)
+        cpu0 = cpu_seconds(player.pid)
+        time.sleep(seconds)
+        if player.poll() is not None:
+            sys.exit("play_measure: %s ended early" % command[0])
+        cpu = cpu_seconds(player.pid) - cpu0
+        rss = peak_rss_kb(player.pid)
+    finally:
+        if player.poll() is None:
+            player.send_signal(signal.SIGTERM)
+            try:
+                player.wait(5)
+            except subprocess.TimeoutExpired:
+                player.kill()
+                player.wait()
+    print("%.2f %d %.0f" % (cpu, rss, first_ms))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,299 @@
+// The window's recorded frame on the real renderer: scenes drawn through it give the
+// pixels expected of them, before and after an unchanged frame is left undrawn, and a
+// frame is presented only when something on it changed.
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "platform/av/test_hooks.h"
+#include "test_av_media.h"
+#include "tests/platform/test_sdl_fixture.h"
+
+namespace {
+
+constexpr uint32_t kYellow = 0xFFFFFF00, kBlack = 0xFF000000;
+
+bool close_rgb(uint32_t a, uint32_t b, int tolerance) {
+  return std::abs(red(a) - red(b)) <= tolerance && std::abs(green(a) - green(b)) <= tolerance &&
+         std::abs(blue(a) - blue(b)) <= tolerance;
+}
+
+class SdlFrame : public SdlKit {
+ protected:
+  SdlFrame() {
+    screen_w = 320;
+    screen_h = 240;
+  }
+  void SetUp() override {
+    SdlKit::SetUp();
+    sheet = make_quadrants();
+    ASSERT_GT(sheet, 0);
+  }
+  std::vector<uint32_t> grab(int target, int x, int y, int w, int h) {
+    std::vector<uint32_t> out(w * h);
+    EXPECT_EQ(sdl_read_pixels(target, x, y, w, h, out.data()), 0);
+    return out;
+  }
+  // Presents made by one frame: cleared, drawn, presented as the main loop does.
+  int presents_of(const std::function<void()>& draw) {
+    int before = sdl_present_count();
+    kit_set_target(kBackBuffer);
+    kit_clear_target();
+    draw();
+    kit_present();
+    return sdl_present_count() - before;
+  }
+  int sheet = -1;
+};
+
+// A picture in its frame decoration, turned and mirrored content, fades, a caption, a
+// menu panel and a movie frame, all on one frame.
+TEST_F(SdlFrame, ScenesKeepTheirPixels) {
+  uint32_t deco[40 * 40];
+  for (int y = 0; y < 40; y++) {
+    for (int x = 0; x < 40; x++) deco[y * 40 + x] = x < 4 || y < 4 || x >= 36 || y >= 36 ? kYellow : 0;
+  }
+  int frame_picture = make_image(40, 40, deco);
+  ASSERT_GT(frame_picture, 0);
+  int font = CreateFontToHandle(nullptr, 20, 9, kFontAntialiased, 0, -1, 0, -1);
+  ASSERT_NE(font, -1);
+  int caption = kit_make_screen(120, 24, 1);
+  kit_set_target(caption);
+  kit_text_draw_scaled(1, 2, 1.0, 1.0, "Tasvile", kit_colour(0, 0, 0), font, 0);
+  kit_text_draw_scaled(0, 0, 1.0, 1.0, "Tasvile", kit_colour(255, 255, 255), font, 0);
+  int panel = kit_make_screen(100, 40, 1);
+  kit_set_target(panel);
+  kit_blend(kBlendPremultiplied, 180);
+  kit_draw_box(0, 0, 100, 40, kit_colour(0, 0, 255), 1, 1);
+  kit_blend(kBlendPremultiplied, 255);
+  kit_draw(4, 4, sheet, 1);
+  kit_blend(kBlendPremultiplied, 128);
+  kit_draw_box(30, 10, 60, 30, kit_colour(255, 255, 255), 1, 1);
+  kit_blend(kBlendPremultiplied, 255);
+  kit_set_target(kBackBuffer);
+  int movie = kit_load_image(av_media("good.mp4").c_str(), 0);
+  ASSERT_NE(movie, -1);
+  ASSERT_EQ(kit_movie_seek_frame(movie, 20), 0);
+  ASSERT_TRUE(av_wait_seek(movie));
+
+  struct Turn {
+    int x;
+    double angle;
+    int flip;
+    uint32_t tl, tr, br, bl;
+  } const turns[] = {
+      {70, 0.0, 0, kRed, kGreen, kBlue, kWhite},
+      {100, M_PI / 2, 0, kWhite, kRed, kGreen, kBlue},
+      {130, 0.0, 1, kGreen, kRed, kWhite, kBlue},
+      {160, M_PI / 2, 1, kBlue, kGreen, kRed, kWhite},
+  };
+  const int fades[] = {0, 64, 128, 200, 255};
+  auto draw_scene = [&] {
+    kit_draw_stretched(8, 8, 40, 40, sheet, 1);
+    kit_draw(4, 4, frame_picture, 1);
+    for (const Turn& t : turns) kit_draw_pivot(t.x, 24, 8, 8, 1.0, t.angle, sheet, 1, t.flip, 0);
+    kit_draw_box(0, 56, 100, 76, kit_colour(255, 255, 255), 1, 1);
+    for (int i = 0; i < 5; i++) {
+      kit_blend(kBlendPremultiplied, fades[i]);
+      kit_draw_box(20 * i, 56, 20 * i + 20, 76, kit_colour(0, 0, 0), 1, 1);
+    }
+    kit_blend(kBlendPremultiplied, 255);
+    kit_draw(0, 80, caption, 1);
+    kit_draw_box(0, 110, 120, 160, kit_colour(100, 100, 100), 1, 1);
+    kit_blend(kBlendPremultiplied, 160);
+    kit_draw(10, 115, panel, 1);
+    kit_blend(kBlendPremultiplied, 255);
+    kit_draw(160, 120, movie, 0);
+  };
+  std::vector<uint32_t> caption_pixels = grab(caption, 0, 0, 120, 24);
+  std::vector<uint32_t> panel_pixels = grab(panel, 0, 0, 100, 40);
+  std::vector<uint8_t> luma(160 * 120);
+  int mw = 0, mh = 0;
+  ASSERT_TRUE(av_test_movie_luma(movie, luma.data(), 160 * 120, &mw, &mh));
+
+  auto check = [&] {
+    struct Probe {
+      int x, y;
+      uint32_t colour;
+    } const probes[] = {{2, 2, kBlack},   {5, 20, kYellow}, {42, 42, kYellow}, {12, 12, kRed},
+                        {35, 12, kGreen}, {35, 35, kBlue},  {12, 35, kWhite}};
+    for (const Probe& p : probes) {
+      EXPECT_EQ(pixel(kBackBuffer, p.x, p.y) | kBlack, p.colour) << "picture in its frame at " << p.x << "," << p.y;
+    }
+    for (const Turn& t : turns) {
+      SCOPED_TRACE(testing::Message() << "turned " << t.angle << " mirrored " << t.flip);
+      EXPECT_EQ(pixel(kBackBuffer, t.x - 4, 20) | kBlack, t.tl);
+      EXPECT_EQ(pixel(kBackBuffer, t.x + 4, 20) | kBlack, t.tr);
+      EXPECT_EQ(pixel(kBackBuffer, t.x + 4, 28) | kBlack, t.br);
+      EXPECT_EQ(pixel(kBackBuffer, t.x - 4, 28) | kBlack, t.bl);
+    }
+    for (int i = 0; i < 5; i++) {
+      int grey = 255 - fades[i];
+      EXPECT_TRUE(close_rgb(pixel(kBackBuffer, 20 * i + 10, 66), kit_colour(grey, grey, grey), 1))
+          << "fade " << fades[i] << std::hex << " got " << pixel(kBackBuffer, 20 * i + 10, 66);
+    }
+    // Premultiplied caption over black: its own colours. Panel at 160 over grey 100.
+    std::vector<uint32_t> shown_caption = grab(kBackBuffer, 0, 80, 120, 24);
+    int caption_wrong = 0, caption_white = 0;
+    for (size_t i = 0; i < shown_caption.size(); i++) {
+      caption_wrong += !close_rgb(shown_caption[i], caption_pixels[i], 1);
+      caption_white += close_rgb(shown_caption[i], kWhite, 8);
+    }
+    EXPECT_EQ(caption_wrong, 0);
+    EXPECT_GT(caption_white, 20);
+    std::vector<uint32_t> shown_panel = grab(kBackBuffer, 10, 115, 100, 40);
+    int panel_wrong = 0;
+    for (size_t i = 0; i < shown_panel.size(); i++) {
+      uint32_t p = panel_pixels[i];
+      double keep = 1.0 - alpha(p) * 160.0 / 255 / 255;
+      auto over = [&](int c) { return static_cast<int>(std::lround(c * 160.0 / 255 + 100 * keep)); };
+      panel_wrong += !close_rgb(shown_panel[i], kit_colour(over(red(p)), over(green(p)), over(blue(p))), 2);
+    }
+    EXPECT_EQ(panel_wrong, 0);
+    std::vector<uint32_t> shown_movie = grab(kBackBuffer, 160, 120, 160, 120);
+    double diff = 0;
+    for (size_t i = 0; i < shown_movie.size(); i++) {
+      uint32_t p = shown_movie[i];
+      double y = 16 + (0.299 * red(p) + 0.587 * green(p) + 0.114 * blue(p)) * 219 / 255;  // BT.601
+      diff += std::fabs(y - luma[i]);
+    }
+    EXPECT_LT(diff / shown_movie.size(), 2.5);
+  };
+
+  {
+    SCOPED_TRACE("drawn");
+    kit_clear_target();
+    draw_scene();
+    check();
+    kit_present();
+  }
+  {
+    SCOPED_TRACE("the same frame again, not presented");
+    EXPECT_EQ(presents_of(draw_scene), 0);
+    check();
+  }
+  kit_release(movie);
+}
+
+// Each step is one frame; it presents only when the picture differs from the last one.
+TEST_F(SdlFrame, PresentsOnlyAChangedPicture) {
+  int panel = kit_make_screen(20, 20, 1);
+  int fade = 0;
+  bool nothing = false;
+  auto scene = [&] {
+    if (nothing) return;  // a sound playing over a black screen
+    kit_draw(0, 0, sheet, 1);
+    kit_draw(20, 0, panel, 1);
+    kit_blend(kBlendPremultiplied, fade);
+    kit_draw_box(0, 0, 60, 60, kit_colour(0, 0, 0), 1, 1);
+    kit_blend(kBlendPremultiplied, 255);
+  };
+  auto redraw_panel = [&] {
+    kit_set_target(panel);
+    kit_clear_target();
+    kit_draw_box(2, 2, 10, 10, kit_colour(255, 0, 0), 1, 1);
+    kit_set_target(kBackBuffer);
+  };
+  redraw_panel();
+  char keys[256];
+  struct Step {
+    const char* name;
+    std::function<void()> before;
+    std::function<void()> also_drawn;
+    int presents;
+  } const steps[] = {
+      {"first frame", [] {}, [] {}, 1},
+      {"the same frame", [] {}, [] {}, 0},
+      {"with draws that change nothing", [] {},
+       [&] {
+         kit_blend(kBlendPremultiplied, 0);
+         kit_draw_box(0, 0, 64, 64, kit_colour(255, 255, 255), 1, 1);
+         kit_draw(30, 30, sheet, 0);
+         kit_blend(kBlendPremultiplied, 255);
+         kit_draw_stretched(5, 5, 5, 30, sheet, 1);
+         kit_draw_box(9, 9, 9, 20, kit_colour(255, 255, 255), 1, 1);
+         kit_draw(0, 0, -1, 1);
+       },
+       0},
+      {"a fade step", [&] { fade = 10; }, [] {}, 1},
+      {"the fade held", [] {}, [] {}, 0},
+      {"the panel drawn again the same", redraw_panel, [] {}, 1},
+      {"nothing changed since", [] {}, [] {}, 0},
+      {"the window resized",
+       [&] {
+         kit_window_resize(200, 150);
+         kit_key_state(keys);
+       },
+       [] {}, 1},
+      {"nothing changed since the resize", [&] { kit_key_state(keys); }, [] {}, 0},
+      {"the picture loaded again",
+       [&] {
+         kit_release(sheet);
+         sheet = make_quadrants();
+       },
+       [] {}, 1},
+      {"a black screen", [&] { nothing = true; }, [] {}, 1},
+      {"the black screen held", [] {}, [] {}, 0},
+  };
+  for (const Step& s : steps) {
+    s.before();
+    EXPECT_EQ(presents_of([&] {
+                scene();
+                s.also_drawn();
+              }),
+              s.presents)
+        << s.name;
+  }
+}
+
+// Changes to a texture while the frame that draws it is being built: the frame keeps
+// what was drawn when it was drawn.
+TEST_F(SdlFrame, ChangesWithinAFrameKeepTheirOrder) {
+  kit_clear_target();
+  int picture = make_quadrants();
+  kit_draw(0, 0, picture, 1);
+  kit_release(picture);  // released after it was drawn: the frame still shows it
+  EXPECT_EQ(pixel(kBackBuffer, 2, 2) | kBlack, kRed);
+  kit_present();
+
+  int panel = kit_make_screen(8, 8, 0);
+  kit_clear_target();
+  kit_set_target(panel);
+  kit_draw_box(0, 0, 8, 8, kit_colour(255, 0, 0), 1, 1);
+  kit_set_target(kBackBuffer);
+  kit_draw(0, 0, panel, 1);
+  kit_set_target(panel);
+  kit_draw_box(0, 0, 8, 8, kit_colour(0, 255, 0), 1, 1);
+  kit_set_target(kBackBuffer);
+  kit_draw(10, 0, panel, 1);
+  EXPECT_EQ(pixel(kBackBuffer, 4, 4) | kBlack, kRed);
+  EXPECT_EQ(pixel(kBackBuffer, 14, 4) | kBlack, kGreen);
+  int before = sdl_present_count();
+  kit_present();
+  EXPECT_EQ(sdl_present_count(), before + 1);
+}
+
+// A movie drawn every loop period presents once for each new frame and never between.
+TEST_F(SdlFrame, EachNewMovieFramePresentsOnce) {
+  int movie = kit_load_image(av_media("good.mp4").c_str(), 0);
+  ASSERT_NE(movie, -1);
+  kit_movie_play(movie, 1, 0);
+  char keys[256];
+  uint64_t last = 0;
+  int frames = 0;
+  for (int i = 0; i < 60; i++) {
+    kit_key_state(keys);
+    int presents = presents_of([&] { kit_draw(0, 0, movie, 0); });
+    double t;
+    uint64_t stamp = 0;
+    bool fresh = av_test_movie_shown(movie, &t, &stamp) && stamp != last;
+    last = stamp;
+    frames += fresh;
+    EXPECT_EQ(presents, fresh ? 1 : 0) << "loop " << i;
+    kit_wait_ms(16);
+  }
+  EXPECT_GE(frames, 3);
+  kit_release(movie);
+}
+
+}  // namespace
