@@ -38,11 +38,9 @@ echo "making the media ($length s each)..." >&2
 movie h264_1080p.mp4 1920x1080 -c:v libx264 -preset veryfast
 movie h264_720p.mp4 1280x720 -c:v libx264 -preset veryfast
 movie hevc_1080p.mp4 1920x1080 -c:v libx265 -preset ultrafast -tag:v hvc1 -x265-params log-level=error
-ff -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=$length" -f lavfi -i "$tone" \
-   -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -b:v 2M -pix_fmt yuv420p -c:a libopus -ac 2 \
-   -shortest "$work/vp9_720p.webm"
+movie vp9_720p.mp4 1280x720 -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -b:v 2M
 ff -f lavfi -i "$tone" -ac 2 -c:a libmp3lame -b:a 192k "$work/sound.mp3"
-files=(h264_1080p.mp4 h264_720p.mp4 hevc_1080p.mp4 vp9_720p.webm sound.mp3)
+files=(h264_1080p.mp4 h264_720p.mp4 hevc_1080p.mp4 vp9_720p.mp4 sound.mp3)
 
 # ---- one X server with a black root -----------------------------------------
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -87,7 +85,7 @@ results="$work/results"
 : >"$results"
 for round in 0 1 2; do
   for file in "${files[@]}"; do
-    kind=video
+    kind=video:720,405  # the middle of the windows
     [ "$file" = sound.mp3 ] && kind=sound
     for i in 0 1 2; do
       p=${players[$(((i + round) % 3))]}

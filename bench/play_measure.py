@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Runs one player and measures it: the time from its start until a picture shows
-in the middle of the screen, then CPU seconds (user + system, all threads) over the
-next SECONDS of play, and the peak resident memory.
+"""Runs one player and measures it: the time from its start until the movie shows at
+a point of the screen, then CPU seconds (user + system, all threads) over the next
+SECONDS of play, and the peak resident memory.
 
-Usage: play_measure.py SECONDS video|sound COMMAND...
-Prints one line: "cpu_s rss_kb first_ms" (first_ms is -1 for sound: its window of
-measurement starts 1.5 s after the start). Needs DISPLAY; the screen's root must be
-black (Xvfb -br), and no other window may cover the middle.
+Usage: play_measure.py SECONDS video:X,Y|sound COMMAND...
+The movie counts as shown when a 16 x 16 block around (X, Y) holds a coloured pixel
+(the test pattern's colour bars), even one still dimmed by a fade-in: a window's first
+blank fill and black, white or grey interface pictures do not count. Prints one line: "cpu_s rss_kb first_ms"
+(first_ms is -1 for sound, whose measurement starts 1.5 s after the start).
 """
 import ctypes
 import os
@@ -43,12 +44,10 @@ class Screen:
         if not self.display:
             sys.exit("play_measure: no display")
         self.root = x.XDefaultRootWindow(self.display)
-        self.cx = x.XDisplayWidth(self.display, 0) // 2
-        self.cy = x.XDisplayHeight(self.display, 0) // 2
 
-    def picture_shown(self, size=16):
-        """True when some pixel of a block at the screen's middle is not near black."""
-        image = self.x.XGetImage(self.display, self.root, self.cx - size // 2, self.cy - size // 2,
+    def movie_shown(self, cx, cy, size=16):
+        """True when some pixel of the block around (cx, cy) is coloured."""
+        image = self.x.XGetImage(self.display, self.root, cx - size // 2, cy - size // 2,
                                  size, size, 0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
         if not image:
             return False
@@ -56,8 +55,10 @@ class Screen:
         shown = False
         for row in range(img.height):
             line = img.data[row * img.bytes_per_line:row * img.bytes_per_line + img.width * 4]
-            if max(line) > 48:
-                shown = True
+            for i in range(0, len(line), 4):
+                if max(line[i:i + 3]) - min(line[i:i + 3]) > 24:
+                    shown = True
+            if shown:
                 break
         self.x.XFree(img.data)
         self.x.XFree(image)
@@ -80,13 +81,16 @@ def peak_rss_kb(pid):
 
 def main():
     seconds, kind, command = float(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    screen = Screen() if kind == "video" else None
+    screen = None
+    if kind.startswith("video:"):
+        screen = Screen()
+        cx, cy = (int(v) for v in kind[6:].split(","))
     start = time.monotonic()
     player = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     first_ms = -1.0
     try:
         if screen:
-            while not screen.picture_shown():
+            while not screen.movie_shown(cx, cy):
                 if player.poll() is not None or time.monotonic() - start > 60:
                     sys.exit("play_measure: no picture from " + command[0])
                 time.sleep(0.002)

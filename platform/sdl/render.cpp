@@ -46,8 +46,18 @@ SDL_BlendMode pass_mode(int pass) {
   return pass == kPassOpaque ? add_pass() : premultiplied();
 }
 
-SdlPass texture_pass(bool use_alpha, bool may_have_alpha) {
+// A picture known to be opaque (a movie frame, a decoded picture without transparent
+// pixels) at full opacity covers what is under it: copied, the same pixels come out
+// without reading the framebuffer back. An off-screen's alpha is whatever was drawn
+// into it, so it is always blended.
+SdlPass texture_pass(SDL_Texture* texture, bool use_alpha, bool may_have_alpha) {
   if (blend_mode == 0) return kPassCopy;
+  int access = SDL_TEXTUREACCESS_TARGET;
+  if (!may_have_alpha && opacity == 255 &&
+      SDL_QueryTexture(texture, nullptr, &access, nullptr, nullptr) == 0 &&
+      access != SDL_TEXTUREACCESS_TARGET) {
+    return kPassCopy;
+  }
   if (blend_mode != kBlendPremultiplied || use_alpha || !may_have_alpha) return kPassBlend;
   return kPassOpaque;
 }
@@ -149,7 +159,7 @@ void sdl_draw_submit(const SdlDraw& d) {
 void sdl_draw_texture(SDL_Texture* texture, const SDL_Rect& rect, const SDL_FPoint corners[4],
                       bool flip_x, bool flip_y, bool use_alpha, bool may_have_alpha) {
   if (!kit_renderer() || !texture || rect.w <= 0 || rect.h <= 0) return;
-  SdlPass pass = texture_pass(use_alpha, may_have_alpha);
+  SdlPass pass = texture_pass(texture, use_alpha, may_have_alpha);
   if ((opacity == 0 && pass != kPassCopy) || doubled_area(corners) == 0) return;
   int tw = 1, th = 1;
   SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);

@@ -273,6 +273,24 @@ TEST_F(SdlFrame, ChangesWithinAFrameKeepTheirOrder) {
   EXPECT_EQ(sdl_present_count(), before + 1);
 }
 
+// Opaque pictures at full opacity are copied rather than blended; an off-screen made
+// without alpha still carries what was drawn into it, so it stays blended.
+TEST_F(SdlFrame, OnlyPicturesKnownOpaqueAreCopied) {
+  const uint32_t grey = 0xFF808080;
+  int opaque = make_image(1, 1, &grey);
+  int screen = kit_make_screen(8, 8, 0);
+  kit_set_target(screen);
+  kit_clear_target();  // transparent, though made without alpha
+  kit_draw_box(0, 0, 4, 8, kit_colour(255, 0, 0), 1, 1);
+  kit_set_target(kBackBuffer);
+  kit_draw_box(0, 0, 40, 20, kit_colour(0, 0, 255), 1, 1);
+  kit_draw_stretched(0, 0, 8, 8, opaque, 0);
+  kit_draw(10, 0, screen, 0);
+  EXPECT_EQ(pixel(kBackBuffer, 4, 4), grey);
+  EXPECT_EQ(pixel(kBackBuffer, 12, 4) | kBlack, kRed);
+  EXPECT_EQ(pixel(kBackBuffer, 16, 4) | kBlack, kBlue);
+}
+
 // A movie drawn every loop period presents once for each new frame and never between.
 TEST_F(SdlFrame, EachNewMovieFramePresentsOnce) {
   int movie = kit_load_image(av_media("good.mp4").c_str(), 0);
