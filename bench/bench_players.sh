@@ -90,8 +90,8 @@ for round in 0 1 2; do
     for i in 0 1 2; do
       p=${players[$(((i + round) % 3))]}
       echo "round $((round + 1)): $p $file" >&2
-      read -r cpu rss first < <("run_$p" "$work/$file" "$kind")
-      echo "$file $p $cpu $rss $first" >>"$results"
+      read -r cpu rss first hold50 hold99 < <("run_$p" "$work/$file" "$kind")
+      echo "$file $p $cpu $rss $first $hold50 $hold99" >>"$results"
     done
   done
 done

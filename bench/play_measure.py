@@ -6,8 +6,11 @@ SECONDS of play, and the peak resident memory.
 Usage: play_measure.py SECONDS video:X,Y|sound COMMAND...
 The movie counts as shown when a 16 x 16 block around (X, Y) holds a coloured pixel
 (the test pattern's colour bars), even one still dimmed by a fade-in: a window's first
-blank fill and black, white or grey interface pictures do not count. Prints one line: "cpu_s rss_kb first_ms"
-(first_ms is -1 for sound, whose measurement starts 1.5 s after the start).
+blank fill and black, white or grey interface pictures do not count. While it plays, the test pattern's frame counter (the top-left 80 x 28 of a window
+placed at the screen's top-left) is watched every 2 ms: the times between its changes
+are how long each movie frame stayed on the screen.
+Prints one line: "cpu_s rss_kb first_ms hold_p50_ms hold_p99_ms" (-1 where it does
+not apply: for sound, whose measurement starts 1.5 s after the start).
 """
 import ctypes
 import os
@@ -45,6 +48,17 @@ class Screen:
             sys.exit("play_measure: no display")
         self.root = x.XDefaultRootWindow(self.display)
 
+    def grab(self, x, y, w, h):
+        """The raw pixels of a rectangle of the screen."""
+        image = self.x.XGetImage(self.display, self.root, x, y, w, h, 0xFFFFFFFF, 2)
+        if not image:
+            return b""
+        img = image.contents
+        data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+        self.x.XFree(img.data)
+        self.x.XFree(image)
+        return data
+
     def movie_shown(self, cx, cy, size=16):
         """True when some pixel of the block around (cx, cy) is coloured."""
         image = self.x.XGetImage(self.display, self.root, cx - size // 2, cy - size // 2,
@@ -79,6 +93,20 @@ def peak_rss_kb(pid):
     return -1
 
 
+def watch_frames(screen, seconds):
+    """Milliseconds between changes of the frame counter, over seconds of play."""
+    end = time.monotonic() + seconds
+    last, changed, holds = screen.grab(0, 0, 80, 28), None, []
+    while time.monotonic() < end:
+        time.sleep(0.002)
+        now, pixels = time.monotonic(), screen.grab(0, 0, 80, 28)
+        if pixels != last:
+            if changed is not None:
+                holds.append((now - changed) * 1000)
+            changed, last = now, pixels
+    return holds
+
+
 def main():
     seconds, kind, command = float(sys.argv[1]), sys.argv[2], sys.argv[3:]
     screen = None
@@ -98,7 +126,7 @@ def main():
         else:
             time.sleep(1.5)
         cpu0 = cpu_seconds(player.pid)
-        time.sleep(seconds)
+        holds = watch_frames(screen, seconds) if screen else time.sleep(seconds) or []
         if player.poll() is not None:
             sys.exit("play_measure: %s ended early" % command[0])
         cpu = cpu_seconds(player.pid) - cpu0
@@ -111,7 +139,10 @@ def main():
             except subprocess.TimeoutExpired:
                 player.kill()
                 player.wait()
-    print("%.2f %d %.0f" % (cpu, rss, first_ms))
+    holds.sort()
+    p50 = holds[len(holds) // 2] if holds else -1
+    p99 = holds[min(len(holds) - 1, int(len(holds) * 0.99))] if holds else -1
+    print("%.2f %d %.0f %.1f %.1f" % (cpu, rss, first_ms, p50, p99))
 
 
 if __name__ == "__main__":
