@@ -15,6 +15,7 @@ int target_handle = kBackBuffer;
 int blend_mode = kBlendPremultiplied;
 int opacity = 255;
 
+// Source-over on premultiplied colours.
 SDL_BlendMode premultiplied() {
   return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
