@@ -107,17 +107,21 @@ print(f"CPU s per {seconds} s played (user+system, all threads), peak RSS MB, fi
 print("median of 3 rounds, order turned each round; 1440x810 window on Xvfb, software GL")
 print()
 print("| file | tasvile CPU | mpv CPU | ffplay CPU | tasvile/mpv | tasvile/ffplay "
-      "| RSS tasvile/mpv/ffplay | first picture tasvile/mpv/ffplay |")
-print("|---|---|---|---|---|---|---|---|")
+      "| RSS tasvile/mpv/ffplay | first picture tasvile/mpv/ffplay "
+      "| frame hold p99 ms tasvile/mpv/ffplay |")
+print("|---|---|---|---|---|---|---|---|---|")
 for file in dict.fromkeys(r[0] for r in rows):
     c = {p: med(file, p, 2) for p in ("tasvile", "mpv", "ffplay")}
     m = {p: med(file, p, 3) / 1024 for p in ("tasvile", "mpv", "ffplay")}
     f = {p: med(file, p, 4) for p in ("tasvile", "mpv", "ffplay")}
+    h = {p: med(file, p, 6) for p in ("tasvile", "mpv", "ffplay")}
     first = "-" if f["tasvile"] < 0 else "%.0f / %.0f / %.0f" % (f["tasvile"], f["mpv"], f["ffplay"])
+    hold = "-" if h["tasvile"] < 0 else "%.1f / %.1f / %.1f" % (h["tasvile"], h["mpv"], h["ffplay"])
     ratio = lambda a, b: "%.2f" % (a / b) if b > 0 else "-"
     print(f"| {file} | {c['tasvile']:.1f} | {c['mpv']:.1f} | {c['ffplay']:.1f} "
           f"| {ratio(c['tasvile'], c['mpv'])} | {ratio(c['tasvile'], c['ffplay'])} "
-          f"| {m['tasvile']:.0f} / {m['mpv']:.0f} / {m['ffplay']:.0f} | {first} |")
+          f"| {m['tasvile']:.0f} / {m['mpv']:.0f} / {m['ffplay']:.0f} | {first} | {hold} |")
 print()
 print("sound row: mpv with a window (--force-window=yes), ffplay without one (-nodisp)")
+print("frame hold: how long each movie frame stayed on the screen (2 loop periods = 33.3 ms)")
 PY
