@@ -29,7 +29,7 @@ void draw(int movie) {
 bool new_frame(int movie, uint64_t* last) {
   double t;
   uint64_t stamp;
-  if (!av_test_movie_shown(movie, &t, &stamp) || stamp == *last) return false;
+  if (!tvk_test_movie_shown(movie, &t, &stamp) || stamp == *last) return false;
   *last = stamp;
   return true;
 }
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
       draw(movie);
       frames_drawn++;
     } else {
-      av_test_movie_advance(movie);
+      tvk_test_movie_advance(movie);
     }
     if (new_frame(movie, &last)) shown++;
     kit_wait_ms(16);

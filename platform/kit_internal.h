@@ -54,11 +54,11 @@ int kit_image_upload(SDL_Surface* surface, int handle);
 
 // ---- movies, sounds and pending loads (av) -------------------------------
 // Window thread. The texture of a movie's newest frame, uploaded if it changed.
-bool av_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h);
+bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h);
 // Stops and frees a movie, sound or pending load; called by kit_release.
-void av_release(KitKind kind, void* data);
+void tvk_release(KitKind kind, void* data);
 // A call on a pending handle waits for its load: afterwards the handle holds the
 // loaded object, or is free when the load failed.
-void av_finish_pending(int handle);
+void tvk_finish_pending(int handle);
 // Window thread, once a frame from kit_key_state: lets movies upload and sounds mix.
-void av_pump();
+void tvk_pump();

@@ -12,7 +12,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-static bool build_graph(AvAudioDecoder* d) {
+static bool build_graph(TvkAudioDecoder* d) {
   AVCodecContext* c = d->codec;
   d->graph = avfilter_graph_alloc();
   if (!d->graph) return false;
@@ -57,8 +57,8 @@ static bool build_graph(AvAudioDecoder* d) {
   return ok;
 }
 
-bool av_audio_begin(AvAudioDecoder* d, double start, double rate) {
-  av_audio_end(d);
+bool tvk_audio_begin(TvkAudioDecoder* d, double start, double rate) {
+  tvk_audio_end(d);
   avcodec_flush_buffers(d->codec);
   d->start = start;
   d->rate = rate;
@@ -68,17 +68,17 @@ bool av_audio_begin(AvAudioDecoder* d, double start, double rate) {
   return build_graph(d);
 }
 
-void av_audio_end(AvAudioDecoder* d) {
+void tvk_audio_end(TvkAudioDecoder* d) {
   avfilter_graph_free(&d->graph);
   d->source = d->sink = nullptr;
 }
 
 // Sound that starts after the picture (or after the place sought to) is preceded
 // by silence, so the clock starts where the picture does; false on abort.
-static bool lead_in(AvAudioDecoder* d, double time) {
+static bool lead_in(TvkAudioDecoder* d, double time) {
   double gap = time - d->start;
   if (gap > 10) gap = 10;
-  AvChunk* chunk = new AvChunk;
+  TvkChunk* chunk = new TvkChunk;
   chunk->frames = int(gap * kMixRate / d->rate);
   if (chunk->frames <= 0) {
     delete chunk;
@@ -87,11 +87,11 @@ static bool lead_in(AvAudioDecoder* d, double time) {
   chunk->samples = new float[2 * chunk->frames]();
   chunk->time = time - chunk->frames * d->rate / kMixRate;
   chunk->rate = d->rate;
-  return av_voice_put(d->voice, chunk);
+  return tvk_voice_put(d->voice, chunk);
 }
 
 // Takes everything the filter has ready; false on abort.
-static bool drain_filter(AvAudioDecoder* d, AVFrame* out) {
+static bool drain_filter(TvkAudioDecoder* d, AVFrame* out) {
   while (av_buffersink_get_frame(d->sink, out) >= 0) {
     int n = out->nb_samples;
     double time = d->first_time + double(d->out_frames) * d->rate / kMixRate;
@@ -106,7 +106,7 @@ static bool drain_filter(AvAudioDecoder* d, AVFrame* out) {
       av_frame_unref(out);
       return false;
     }
-    AvChunk* chunk = new AvChunk;
+    TvkChunk* chunk = new TvkChunk;
     chunk->frames = n - skip;
     chunk->samples = new float[2 * chunk->frames];
     memcpy(chunk->samples, reinterpret_cast<float*>(out->data[0]) + 2 * skip,
@@ -114,12 +114,12 @@ static bool drain_filter(AvAudioDecoder* d, AVFrame* out) {
     chunk->time = time + skip * d->rate / kMixRate;
     chunk->rate = d->rate;
     av_frame_unref(out);
-    if (!av_voice_put(d->voice, chunk)) return false;
+    if (!tvk_voice_put(d->voice, chunk)) return false;
   }
   return true;
 }
 
-bool av_audio_feed(AvAudioDecoder* d, AVPacket* packet) {
+bool tvk_audio_feed(TvkAudioDecoder* d, AVPacket* packet) {
   if (!d->graph) return false;
   if (avcodec_send_packet(d->codec, packet) < 0 && packet) return true;  // a bad packet is skipped
   AVFrame* frame = av_frame_alloc();
@@ -139,7 +139,7 @@ bool av_audio_feed(AvAudioDecoder* d, AVPacket* packet) {
   if (go_on && !packet) {
     // Flushes the tempo filter's tail; a refusal only loses that tail.
     if (av_buffersrc_add_frame(d->source, nullptr) >= 0) go_on = drain_filter(d, out);
-    if (go_on) av_voice_finish(d->voice);
+    if (go_on) tvk_voice_finish(d->voice);
   }
   av_frame_free(&frame);
   av_frame_free(&out);

@@ -26,7 +26,7 @@ extern "C" {
 // ---- input (input.cpp) -----------------------------------------------------
 // A container opened through our own I/O: a local file read by its exact name, or
 // a whole file held in memory. Never a URL.
-struct AvInput {
+struct TvkInput {
   AVFormatContext* fmt = nullptr;
   AVIOContext* io = nullptr;
   FILE* file = nullptr;
@@ -34,15 +34,15 @@ struct AvInput {
   int64_t size = 0;
   int64_t pos = 0;
 };
-bool av_input_open_file(AvInput* in, const char* path);
-bool av_input_open_memory(AvInput* in, const char* path);  // reads the whole file first
-void av_input_close(AvInput* in);
+bool tvk_input_open_file(TvkInput* in, const char* path);
+bool tvk_input_open_memory(TvkInput* in, const char* path);  // reads the whole file first
+void tvk_input_close(TvkInput* in);
 // Seconds of the container's first timestamp (0 when unknown): our time zero.
-double av_input_origin(const AvInput* in);
-AVCodecContext* av_open_decoder(AVStream* stream, int threads);
+double tvk_input_origin(const TvkInput* in);
+AVCodecContext* tvk_open_decoder(AVStream* stream, int threads);
 
 // ---- bounded queues (queues.cpp) -------------------------------------------
-struct AvPacketQueue {
+struct TvkPacketQueue {
   std::mutex lock;
   std::condition_variable changed;
   std::deque<AVPacket*> items;
@@ -51,16 +51,16 @@ struct AvPacketQueue {
   bool finished = false;  // no more packets will come
   bool abort = false;
 };
-// Never waits: the demuxer paces itself by av_queue_full over every queue.
-void av_queue_put(AvPacketQueue* q, AVPacket* packet);
-bool av_queue_full(AvPacketQueue* q);
+// Never waits: the demuxer paces itself by tvk_queue_full over every queue.
+void tvk_queue_put(TvkPacketQueue* q, AVPacket* packet);
+bool tvk_queue_full(TvkPacketQueue* q);
 // Waits while empty; null at the end or on abort.
-AVPacket* av_queue_get(AvPacketQueue* q);
-void av_queue_finish(AvPacketQueue* q);
-void av_queue_abort(AvPacketQueue* q);
-void av_queue_clear(AvPacketQueue* q);  // drops the items, clears the flags
+AVPacket* tvk_queue_get(TvkPacketQueue* q);
+void tvk_queue_finish(TvkPacketQueue* q);
+void tvk_queue_abort(TvkPacketQueue* q);
+void tvk_queue_clear(TvkPacketQueue* q);  // drops the items, clears the flags
 
-struct AvFrameQueue {
+struct TvkFrameQueue {
   std::mutex lock;
   std::condition_variable changed;
   std::deque<AVFrame*> items;
@@ -69,17 +69,17 @@ struct AvFrameQueue {
   bool finished = false;
   bool abort = false;
 };
-bool av_frames_put(AvFrameQueue* q, AVFrame* frame, double time);
-void av_frames_finish(AvFrameQueue* q);
-void av_frames_abort(AvFrameQueue* q);
-void av_frames_clear(AvFrameQueue* q);
+bool tvk_frames_put(TvkFrameQueue* q, AVFrame* frame, double time);
+void tvk_frames_finish(TvkFrameQueue* q);
+void tvk_frames_abort(TvkFrameQueue* q);
+void tvk_frames_clear(TvkFrameQueue* q);
 
 // ---- mixer (mixer.cpp) -----------------------------------------------------
 constexpr int kMixRate = 48000;
 
 // A block of decoded stereo float samples at kMixRate, with the media time of its
 // first sample and the play rate that turned media into these samples.
-struct AvChunk {
+struct TvkChunk {
   float* samples = nullptr;
   int frames = 0;
   int used = 0;
@@ -87,11 +87,11 @@ struct AvChunk {
   double rate = 1;
 };
 
-struct AvVoice {
+struct TvkVoice {
   std::mutex lock;
   std::condition_variable changed;  // the mixer took samples, or abort
-  std::deque<AvChunk*> chunks;
-  std::deque<AvChunk*> spent;  // mixed out, freed by the decoder side
+  std::deque<TvkChunk*> chunks;
+  std::deque<TvkChunk*> spent;  // mixed out, freed by the decoder side
   int queued_frames = 0;
   int max_frames = kMixRate / 2;
   std::atomic<float> gain{1.0f};
@@ -108,23 +108,23 @@ struct AvVoice {
   uint64_t clock_stamp = 0;
 };
 // Gain for a level 0..255: 50*log10(v/255) dB, 0 silent.
-float av_level_gain(int level);
-void av_mixer_add(AvVoice* voice);
-void av_mixer_remove(AvVoice* voice);
+float tvk_level_gain(int level);
+void tvk_mixer_add(TvkVoice* voice);
+void tvk_mixer_remove(TvkVoice* voice);
 // Waits while the voice is full; false on abort (the chunk is then freed).
-bool av_voice_put(AvVoice* voice, AvChunk* chunk);
-void av_voice_finish(AvVoice* voice);
-void av_voice_abort(AvVoice* voice);
+bool tvk_voice_put(TvkVoice* voice, TvkChunk* chunk);
+void tvk_voice_finish(TvkVoice* voice);
+void tvk_voice_abort(TvkVoice* voice);
 // Drops queued samples and sets the position to time (media seconds).
-void av_voice_reset(AvVoice* voice, double time);
+void tvk_voice_reset(TvkVoice* voice, double time);
 // The media time being heard now; false when nothing of this run was mixed yet.
-bool av_voice_clock(AvVoice* voice, double* time, bool* drained);
-void av_chunk_free(AvChunk* chunk);
+bool tvk_voice_clock(TvkVoice* voice, double* time, bool* drained);
+void tvk_chunk_free(TvkChunk* chunk);
 
 // ---- audio decoding (audio_decoder.cpp) -----------------------------------
 // Turns one audio stream into chunks of a voice at the given rate (tempo kept),
 // dropping what lies before start (media seconds).
-struct AvAudioDecoder {
+struct TvkAudioDecoder {
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
   double origin = 0;
@@ -136,21 +136,21 @@ struct AvAudioDecoder {
   double first_time = -1;  // media time of the first sample fed after start
   int64_t out_frames = 0;  // frames taken from the filter since then
   int64_t in_samples = 0;  // samples fed, the filter's timestamps
-  AvVoice* voice = nullptr;
+  TvkVoice* voice = nullptr;
 };
-bool av_audio_begin(AvAudioDecoder* d, double start, double rate);
+bool tvk_audio_begin(TvkAudioDecoder* d, double start, double rate);
 // Feeds a packet (null: the end) and puts what comes out; false on abort.
-bool av_audio_feed(AvAudioDecoder* d, AVPacket* packet);
-void av_audio_end(AvAudioDecoder* d);
+bool tvk_audio_feed(TvkAudioDecoder* d, AVPacket* packet);
+void tvk_audio_end(TvkAudioDecoder* d);
 
 // ---- movies (movie.cpp, movie_threads.cpp, movie_frame.cpp) ---------------
-struct AvMovie {
-  AvInput input;
+struct TvkMovie {
+  TvkInput input;
   int video_index = -1;
   int audio_index = -1;
   AVCodecContext* video = nullptr;
-  AvAudioDecoder audio;
-  AvVoice voice;
+  TvkAudioDecoder audio;
+  TvkVoice voice;
   double origin = 0;
   double video_start = 0;  // media time of frame 0
   double frame_seconds = 0.04;
@@ -159,8 +159,8 @@ struct AvMovie {
   int width = 0, height = 0;
 
   // Workers of the current run.
-  AvPacketQueue video_packets, audio_packets;
-  AvFrameQueue video_frames;
+  TvkPacketQueue video_packets, audio_packets;
+  TvkFrameQueue video_frames;
   std::thread demux_thread, video_thread, audio_thread;
   std::atomic<bool> stop{false};
   double run_start = 0;  // frames and samples before this are dropped
@@ -198,32 +198,32 @@ struct AvMovie {
   uint64_t shown_stamp = 0;   // when current became the frame shown (test hook)
   bool settled = false;       // handed to the window thread
 };
-AvMovie* av_movie_open(const char* path);
-void av_movie_free(AvMovie* m);
+TvkMovie* tvk_movie_open(const char* path);
+void tvk_movie_free(TvkMovie* m);
 // Restarts the workers from media time t (seconds); returns at once, the frame
 // shown changes when the run's first frame is ready.
-void av_movie_restart(AvMovie* m, double t);
+void tvk_movie_restart(TvkMovie* m, double t);
 // Waits for a restart still swapping the workers.
-void av_movie_join_restart(AvMovie* m);
-void av_movie_stop_workers(AvMovie* m);
-void av_movie_start_workers(AvMovie* m);
-double av_movie_clock(AvMovie* m);
+void tvk_movie_join_restart(TvkMovie* m);
+void tvk_movie_stop_workers(TvkMovie* m);
+void tvk_movie_start_workers(TvkMovie* m);
+double tvk_movie_clock(TvkMovie* m);
 // Takes the newest frame that is due; notices the end.
-void av_movie_advance(AvMovie* m);
-void av_movie_set_playing(AvMovie* m, bool on);
-uint64_t av_now_stamp();
-double av_stamp_seconds(uint64_t from, uint64_t to);
+void tvk_movie_advance(TvkMovie* m);
+void tvk_movie_set_playing(TvkMovie* m, bool on);
+uint64_t tvk_now_stamp();
+double tvk_stamp_seconds(uint64_t from, uint64_t to);
 
-// Movies av_pump advances (pump.cpp).
-void av_pump_add(AvMovie* m);
-void av_pump_remove(AvMovie* m);
+// Movies tvk_pump advances (pump.cpp).
+void tvk_pump_add(TvkMovie* m);
+void tvk_pump_remove(TvkMovie* m);
 
 // ---- sounds (sound.cpp) ----------------------------------------------------
-struct AvSound {
-  AvInput input;
+struct TvkSound {
+  TvkInput input;
   int audio_index = -1;
-  AvAudioDecoder audio;
-  AvVoice voice;
+  TvkAudioDecoder audio;
+  TvkVoice voice;
   double origin = 0;
   double duration = 0;
   std::thread thread;
@@ -233,14 +233,14 @@ struct AvSound {
   double position = 0;  // where the next run starts
   bool playing = false;
 };
-AvSound* av_sound_open(const char* path);
-void av_sound_free(AvSound* s);
-void av_sound_run(AvSound* s, double t);  // restarts the worker from t
-void av_sound_halt(AvSound* s);           // stops the worker, keeps the position
-double av_sound_position(AvSound* s);
-bool av_sound_active(AvSound* s);
+TvkSound* tvk_sound_open(const char* path);
+void tvk_sound_free(TvkSound* s);
+void tvk_sound_run(TvkSound* s, double t);  // restarts the worker from t
+void tvk_sound_halt(TvkSound* s);           // stops the worker, keeps the position
+double tvk_sound_position(TvkSound* s);
+bool tvk_sound_active(TvkSound* s);
 
 // ---- lookups (loader.cpp) --------------------------------------------------
 // The movie or sound behind a handle, waiting for a pending load first.
-AvMovie* av_find_movie(int handle);
-AvSound* av_find_sound(int handle);
+TvkMovie* tvk_find_movie(int handle);
+TvkSound* tvk_find_sound(int handle);

@@ -8,13 +8,13 @@ extern "C" {
 }
 
 static int file_read(void* opaque, uint8_t* buf, int size) {
-  AvInput* in = static_cast<AvInput*>(opaque);
+  TvkInput* in = static_cast<TvkInput*>(opaque);
   size_t n = fread(buf, 1, size, in->file);
   return n > 0 ? int(n) : AVERROR_EOF;
 }
 
 static int64_t file_seek(void* opaque, int64_t offset, int whence) {
-  AvInput* in = static_cast<AvInput*>(opaque);
+  TvkInput* in = static_cast<TvkInput*>(opaque);
   if (whence & AVSEEK_SIZE) return in->size;
   whence &= ~AVSEEK_FORCE;
   if (fseeko(in->file, offset, whence) != 0) return -1;
@@ -22,7 +22,7 @@ static int64_t file_seek(void* opaque, int64_t offset, int whence) {
 }
 
 static int memory_read(void* opaque, uint8_t* buf, int size) {
-  AvInput* in = static_cast<AvInput*>(opaque);
+  TvkInput* in = static_cast<TvkInput*>(opaque);
   int64_t left = in->size - in->pos;
   if (left <= 0) return AVERROR_EOF;
   int n = left < size ? int(left) : size;
@@ -32,7 +32,7 @@ static int memory_read(void* opaque, uint8_t* buf, int size) {
 }
 
 static int64_t memory_seek(void* opaque, int64_t offset, int whence) {
-  AvInput* in = static_cast<AvInput*>(opaque);
+  TvkInput* in = static_cast<TvkInput*>(opaque);
   if (whence & AVSEEK_SIZE) return in->size;
   whence &= ~AVSEEK_FORCE;
   int64_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? in->pos + offset
@@ -43,7 +43,7 @@ static int64_t memory_seek(void* opaque, int64_t offset, int whence) {
 }
 
 // Probes and reads the stream headers over in->io.
-static bool open_container(AvInput* in, const char* path, bool memory) {
+static bool open_container(TvkInput* in, const char* path, bool memory) {
   const int buffer_size = 64 * 1024;
   uint8_t* buffer = static_cast<uint8_t*>(av_malloc(buffer_size));
   if (!buffer) return false;
@@ -71,7 +71,7 @@ static bool open_container(AvInput* in, const char* path, bool memory) {
   return true;
 }
 
-bool av_input_open_file(AvInput* in, const char* path) {
+bool tvk_input_open_file(TvkInput* in, const char* path) {
   if (!path || !*path) return false;
   in->file = fopen(path, "rb");
   if (!in->file) return false;
@@ -81,7 +81,7 @@ bool av_input_open_file(AvInput* in, const char* path) {
   return open_container(in, path, false);
 }
 
-bool av_input_open_memory(AvInput* in, const char* path) {
+bool tvk_input_open_memory(TvkInput* in, const char* path) {
   if (!path || !*path) return false;
   FILE* f = fopen(path, "rb");
   if (!f) return false;
@@ -100,7 +100,7 @@ bool av_input_open_memory(AvInput* in, const char* path) {
   return open_container(in, path, true);
 }
 
-void av_input_close(AvInput* in) {
+void tvk_input_close(TvkInput* in) {
   if (in->fmt) avformat_close_input(&in->fmt);
   if (in->io) {
     av_freep(&in->io->buffer);
@@ -112,12 +112,12 @@ void av_input_close(AvInput* in) {
   in->size = in->pos = 0;
 }
 
-double av_input_origin(const AvInput* in) {
+double tvk_input_origin(const TvkInput* in) {
   if (!in->fmt || in->fmt->start_time == AV_NOPTS_VALUE) return 0;
   return in->fmt->start_time / double(AV_TIME_BASE);
 }
 
-AVCodecContext* av_open_decoder(AVStream* stream, int threads) {
+AVCodecContext* tvk_open_decoder(AVStream* stream, int threads) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return nullptr;
   AVCodecContext* c = avcodec_alloc_context3(codec);

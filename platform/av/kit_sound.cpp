@@ -7,17 +7,17 @@
 void kit_sound_storage(int) {}
 
 int kit_sound_play(int sound, int, int from_start) {
-  AvSound* s = av_find_sound(sound);
+  TvkSound* s = tvk_find_sound(sound);
   if (!s) return -1;
   if (from_start) {
     s->voice.playing = false;
-    av_sound_run(s, 0);
-  } else if (!av_sound_active(s)) {
-    double t = av_sound_position(s);
+    tvk_sound_run(s, 0);
+  } else if (!tvk_sound_active(s)) {
+    double t = tvk_sound_position(s);
     bool drained;
     double heard;
-    av_voice_clock(&s->voice, &heard, &drained);
-    if (drained || !s->running) av_sound_run(s, t);  // played out: the next play starts anew from here
+    tvk_voice_clock(&s->voice, &heard, &drained);
+    if (drained || !s->running) tvk_sound_run(s, t);  // played out: the next play starts anew from here
   }
   s->playing = true;
   s->voice.playing = true;
@@ -25,49 +25,49 @@ int kit_sound_play(int sound, int, int from_start) {
 }
 
 int kit_sound_stop(int sound) {
-  AvSound* s = av_find_sound(sound);
+  TvkSound* s = tvk_find_sound(sound);
   if (!s) return -1;
-  s->position = av_sound_position(s);
+  s->position = tvk_sound_position(s);
   s->voice.playing = false;
   s->playing = false;
   return 0;
 }
 
 int kit_sound_playing(int sound) {
-  AvSound* s = av_find_sound(sound);
+  TvkSound* s = tvk_find_sound(sound);
   if (!s) return -1;
-  return av_sound_active(s) ? 1 : 0;
+  return tvk_sound_active(s) ? 1 : 0;
 }
 
 int kit_sound_tell(int sound) {
-  AvSound* s = av_find_sound(sound);
+  TvkSound* s = tvk_find_sound(sound);
   if (!s) return -1;
-  av_sound_active(s);
-  double t = s->playing ? av_sound_position(s) : s->position;
+  tvk_sound_active(s);
+  double t = s->playing ? tvk_sound_position(s) : s->position;
   return t <= 0 ? 0 : int(std::lround(t * 1000.0));
 }
 
 int kit_sound_length(int sound) {
-  AvSound* s = av_find_sound(sound);
+  TvkSound* s = tvk_find_sound(sound);
   if (!s) return -1;
   return int(std::lround(s->duration * 1000.0));
 }
 
 int kit_sound_seek(int ms, int sound) {
-  AvSound* s = av_find_sound(sound);
+  TvkSound* s = tvk_find_sound(sound);
   if (!s || ms < 0) return -1;
-  bool was_playing = av_sound_active(s);
+  bool was_playing = tvk_sound_active(s);
   s->voice.playing = false;
-  av_sound_run(s, ms / 1000.0);
+  tvk_sound_run(s, ms / 1000.0);
   s->playing = was_playing;
   s->voice.playing = was_playing;
   return 0;
 }
 
 int kit_sound_volume(int level, int sound) {
-  AvSound* s = av_find_sound(sound);
+  TvkSound* s = tvk_find_sound(sound);
   if (!s) return -1;
   s->level = level < 0 ? 0 : level > 255 ? 255 : level;
-  s->voice.gain = av_level_gain(s->level);
+  s->voice.gain = tvk_level_gain(s->level);
   return 0;
 }

@@ -9,39 +9,39 @@ static bool g_async = false;
 namespace {
 enum PendingWant { kWantPictureOrMovie, kWantSound };
 
-struct AvPending {
+struct TvkPending {
   SDL_Thread* worker = nullptr;  // SDL's own thread: SDL frees its error text when it ends
   std::atomic<bool> done{false};
   PendingWant want = kWantPictureOrMovie;
   std::string path;
   SDL_Surface* surface = nullptr;
-  AvMovie* movie = nullptr;
-  AvSound* sound = nullptr;
+  TvkMovie* movie = nullptr;
+  TvkSound* sound = nullptr;
 };
 }  // namespace
 
 // The load itself, on whichever thread: by content, a picture or else a movie.
 static int load(void* data) {
-  AvPending* p = static_cast<AvPending*>(data);
+  TvkPending* p = static_cast<TvkPending*>(data);
   const char* path = p->path.c_str();
   if (p->want == kWantSound) {
-    p->sound = av_sound_open(path);
+    p->sound = tvk_sound_open(path);
   } else if (kit_is_image_file(path)) {
     p->surface = kit_image_decode(path);
   } else {
-    p->movie = av_movie_open(path);
+    p->movie = tvk_movie_open(path);
   }
   p->done = true;
   return 0;
 }
 
-static void join(AvPending* p) {
+static void join(TvkPending* p) {
   if (p->worker) SDL_WaitThread(p->worker, nullptr);
   p->worker = nullptr;
 }
 
 // Window thread: the loaded object takes the handle, or the handle goes.
-static void settle(int handle, AvPending* p) {
+static void settle(int handle, TvkPending* p) {
   join(p);
   if (p->surface) {
     SDL_Surface* s = p->surface;
@@ -63,7 +63,7 @@ static void settle(int handle, AvPending* p) {
 
 static int start_load(const char* path, PendingWant want) {
   if (!path) return -1;
-  AvPending* p = new AvPending;
+  TvkPending* p = new TvkPending;
   p->want = want;
   p->path = path;
   if (g_async) {
@@ -97,41 +97,41 @@ int kit_async_state(int handle) {
   KitObject* o = kit_handle_find(handle);
   if (!o) return -1;
   if (o->kind != kKindPending) return 0;
-  AvPending* p = static_cast<AvPending*>(o->data);
+  TvkPending* p = static_cast<TvkPending*>(o->data);
   if (!p->done) return 1;
   settle(handle, p);
   return kit_handle_find(handle) ? 0 : -1;
 }
 
-void av_finish_pending(int handle) {
+void tvk_finish_pending(int handle) {
   KitObject* o = kit_handle_find(handle);
-  if (o && o->kind == kKindPending) settle(handle, static_cast<AvPending*>(o->data));
+  if (o && o->kind == kKindPending) settle(handle, static_cast<TvkPending*>(o->data));
 }
 
-void av_release(KitKind kind, void* data) {
+void tvk_release(KitKind kind, void* data) {
   if (!data) return;
   if (kind == kKindMovie) {
-    av_movie_free(static_cast<AvMovie*>(data));
+    tvk_movie_free(static_cast<TvkMovie*>(data));
   } else if (kind == kKindSound) {
-    av_sound_free(static_cast<AvSound*>(data));
+    tvk_sound_free(static_cast<TvkSound*>(data));
   } else if (kind == kKindPending) {
-    AvPending* p = static_cast<AvPending*>(data);
+    TvkPending* p = static_cast<TvkPending*>(data);
     join(p);
     if (p->surface) SDL_FreeSurface(p->surface);
-    av_movie_free(p->movie);
-    av_sound_free(p->sound);
+    tvk_movie_free(p->movie);
+    tvk_sound_free(p->sound);
     delete p;
   }
 }
 
-AvMovie* av_find_movie(int handle) {
-  av_finish_pending(handle);
+TvkMovie* tvk_find_movie(int handle) {
+  tvk_finish_pending(handle);
   KitObject* o = kit_handle_find(handle);
-  return o && o->kind == kKindMovie ? static_cast<AvMovie*>(o->data) : nullptr;
+  return o && o->kind == kKindMovie ? static_cast<TvkMovie*>(o->data) : nullptr;
 }
 
-AvSound* av_find_sound(int handle) {
-  av_finish_pending(handle);
+TvkSound* tvk_find_sound(int handle) {
+  tvk_finish_pending(handle);
   KitObject* o = kit_handle_find(handle);
-  return o && o->kind == kKindSound ? static_cast<AvSound*>(o->data) : nullptr;
+  return o && o->kind == kKindSound ? static_cast<TvkSound*>(o->data) : nullptr;
 }

@@ -8,43 +8,43 @@
 
 static std::mutex g_mix_lock;
 static constexpr int kMaxVoices = 64;
-static AvVoice* g_voices[kMaxVoices];
+static TvkVoice* g_voices[kMaxVoices];
 static int g_voice_count = 0;
 static std::once_flag g_open_once;
 static SDL_AudioDeviceID g_device = 0;
 static std::thread* g_sink = nullptr;
 static std::atomic<bool> g_quit{false};
 static std::atomic<bool> g_held{false};
-static AvMixTap g_tap = nullptr;
+static TvkMixTap g_tap = nullptr;
 static bool g_audio_init = false;
 
-uint64_t av_now_stamp() { return SDL_GetPerformanceCounter(); }
+uint64_t tvk_now_stamp() { return SDL_GetPerformanceCounter(); }
 
-double av_stamp_seconds(uint64_t from, uint64_t to) {
+double tvk_stamp_seconds(uint64_t from, uint64_t to) {
   return double(int64_t(to - from)) / double(SDL_GetPerformanceFrequency());
 }
 
-float av_level_gain(int level) {
+float tvk_level_gain(int level) {
   if (level <= 0) return 0.0f;
   if (level > 255) level = 255;
   return float(std::pow(10.0, 50.0 * std::log10(level / 255.0) / 20.0));
 }
 
-void av_chunk_free(AvChunk* chunk) {
+void tvk_chunk_free(TvkChunk* chunk) {
   if (!chunk) return;
   delete[] chunk->samples;
   delete chunk;
 }
 
 // Adds one voice's samples to out; the caller holds the voice's lock.
-static void mix_voice(AvVoice* v, float* out, int frames, uint64_t stamp) {
+static void mix_voice(TvkVoice* v, float* out, int frames, uint64_t stamp) {
   if (!v->playing || v->abort) return;
   float gain = v->gain;
   double start = v->clock_end;
   bool first = true;
   int done = 0;
   while (done < frames && !v->chunks.empty()) {
-    AvChunk* c = v->chunks.front();
+    TvkChunk* c = v->chunks.front();
     if (first) {
       start = c->time + c->used * c->rate / kMixRate;
       v->clock_rate = c->rate;
@@ -71,9 +71,9 @@ static void mix_voice(AvVoice* v, float* out, int frames, uint64_t stamp) {
   v->changed.notify_all();
 }
 
-void av_mixer_mix(float* out, int frames) {
+void tvk_mixer_mix(float* out, int frames) {
   memset(out, 0, sizeof(float) * 2 * frames);
-  uint64_t stamp = av_now_stamp();
+  uint64_t stamp = tvk_now_stamp();
   std::lock_guard<std::mutex> hold(g_mix_lock);
   for (int i = 0; i < g_voice_count; i++) {
     std::lock_guard<std::mutex> voice_hold(g_voices[i]->lock);
@@ -89,25 +89,25 @@ static void device_callback(void*, Uint8* stream, int len) {
     memset(stream, 0, len);
     return;
   }
-  av_mixer_mix(out, frames);
+  tvk_mixer_mix(out, frames);
 }
 
 // Without a device: takes the samples that real time asks for, and drops them.
 static void sink_loop() {
   static float scratch[2 * 1024];
-  uint64_t begin = av_now_stamp();
+  uint64_t begin = tvk_now_stamp();
   int64_t taken = 0;
   while (!g_quit) {
     SDL_Delay(5);
-    uint64_t now = av_now_stamp();
-    int64_t due = int64_t(av_stamp_seconds(begin, now) * kMixRate);
+    uint64_t now = tvk_now_stamp();
+    int64_t due = int64_t(tvk_stamp_seconds(begin, now) * kMixRate);
     if (g_held) {
       taken = due;
       continue;
     }
     while (taken < due && !g_quit) {
       int n = due - taken > 1024 ? 1024 : int(due - taken);
-      av_mixer_mix(scratch, n);
+      tvk_mixer_mix(scratch, n);
       taken += n;
     }
   }
@@ -152,13 +152,13 @@ static void open_output() {
   atexit(close_output);
 }
 
-void av_mixer_add(AvVoice* voice) {
+void tvk_mixer_add(TvkVoice* voice) {
   std::call_once(g_open_once, open_output);
   std::lock_guard<std::mutex> hold(g_mix_lock);
   if (g_voice_count < kMaxVoices) g_voices[g_voice_count++] = voice;
 }
 
-void av_mixer_remove(AvVoice* voice) {
+void tvk_mixer_remove(TvkVoice* voice) {
   std::lock_guard<std::mutex> hold(g_mix_lock);
   for (int i = 0; i < g_voice_count; i++) {
     if (g_voices[i] == voice) {
@@ -168,17 +168,17 @@ void av_mixer_remove(AvVoice* voice) {
   }
 }
 
-static void free_spent(AvVoice* v) {
-  for (AvChunk* c : v->spent) av_chunk_free(c);
+static void free_spent(TvkVoice* v) {
+  for (TvkChunk* c : v->spent) tvk_chunk_free(c);
   v->spent.clear();
 }
 
-bool av_voice_put(AvVoice* v, AvChunk* chunk) {
+bool tvk_voice_put(TvkVoice* v, TvkChunk* chunk) {
   std::unique_lock<std::mutex> hold(v->lock);
   free_spent(v);
   v->changed.wait(hold, [v] { return v->abort || v->queued_frames < v->max_frames; });
   if (v->abort) {
-    av_chunk_free(chunk);
+    tvk_chunk_free(chunk);
     return false;
   }
   v->chunks.push_back(chunk);
@@ -186,52 +186,52 @@ bool av_voice_put(AvVoice* v, AvChunk* chunk) {
   return true;
 }
 
-void av_voice_finish(AvVoice* v) {
+void tvk_voice_finish(TvkVoice* v) {
   std::lock_guard<std::mutex> hold(v->lock);
   v->finished = true;
   if (v->chunks.empty()) v->drained = true;
 }
 
-void av_voice_abort(AvVoice* v) {
+void tvk_voice_abort(TvkVoice* v) {
   std::lock_guard<std::mutex> hold(v->lock);
   v->abort = true;
   v->changed.notify_all();
 }
 
-void av_voice_reset(AvVoice* v, double time) {
+void tvk_voice_reset(TvkVoice* v, double time) {
   std::lock_guard<std::mutex> hold(v->lock);
-  for (AvChunk* c : v->chunks) av_chunk_free(c);
+  for (TvkChunk* c : v->chunks) tvk_chunk_free(c);
   v->chunks.clear();
   free_spent(v);
   v->queued_frames = 0;
   v->finished = v->abort = v->started = v->drained = false;
   v->clock_start = v->clock_end = time;
-  v->clock_stamp = av_now_stamp();
+  v->clock_stamp = tvk_now_stamp();
 }
 
-bool av_voice_clock(AvVoice* v, double* time, bool* drained) {
+bool tvk_voice_clock(TvkVoice* v, double* time, bool* drained) {
   std::lock_guard<std::mutex> hold(v->lock);
   *drained = v->drained;
   double t = v->clock_end;
   if (v->started && v->playing && !v->drained) {
-    t = v->clock_start + av_stamp_seconds(v->clock_stamp, av_now_stamp()) * v->clock_rate;
+    t = v->clock_start + tvk_stamp_seconds(v->clock_stamp, tvk_now_stamp()) * v->clock_rate;
     if (t > v->clock_end) t = v->clock_end;
   }
   *time = t;
   return v->started || v->drained;
 }
 
-void av_mixer_hold(bool held) {
+void tvk_mixer_hold(bool held) {
   std::call_once(g_open_once, open_output);
   g_held = held;
 }
 
-void av_mixer_tap(AvMixTap tap) {
+void tvk_mixer_tap(TvkMixTap tap) {
   std::lock_guard<std::mutex> hold(g_mix_lock);
   g_tap = tap;
 }
 
-bool av_mixer_has_device() {
+bool tvk_mixer_has_device() {
   std::call_once(g_open_once, open_output);
   return g_device != 0;
 }

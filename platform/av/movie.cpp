@@ -5,7 +5,7 @@
 #include "platform/av/av.h"
 
 // Streams, decoders, frame rate and count; false when the file is no movie.
-static bool probe_movie(AvMovie* m) {
+static bool probe_movie(TvkMovie* m) {
   AVFormatContext* fmt = m->input.fmt;
   for (unsigned i = 0; i < fmt->nb_streams; i++) {
     if (fmt->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) fmt->streams[i]->discard = AVDISCARD_ALL;
@@ -20,19 +20,19 @@ static bool probe_movie(AvMovie* m) {
   }
   if (m->video_index < 0) return false;
   AVStream* vs = fmt->streams[m->video_index];
-  m->video = av_open_decoder(vs, 0);
+  m->video = tvk_open_decoder(vs, 0);
   if (!m->video) return false;
   m->audio_index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, m->video_index, nullptr, 0);
   if (m->audio_index >= 0) {
     m->audio.stream = fmt->streams[m->audio_index];
-    m->audio.codec = av_open_decoder(m->audio.stream, 1);
+    m->audio.codec = tvk_open_decoder(m->audio.stream, 1);
     if (!m->audio.codec) m->audio_index = -1;
   }
   for (unsigned i = 0; i < fmt->nb_streams; i++) {
     if (int(i) != m->video_index && int(i) != m->audio_index) fmt->streams[i]->discard = AVDISCARD_ALL;
   }
   m->is_ogg = strcmp(fmt->iformat->name, "ogg") == 0;
-  m->origin = av_input_origin(&m->input);
+  m->origin = tvk_input_origin(&m->input);
   m->audio.origin = m->origin;
   m->audio.voice = &m->voice;
   AVRational rate = av_guess_frame_rate(fmt, vs, nullptr);
@@ -57,8 +57,8 @@ static bool probe_movie(AvMovie* m) {
 }
 
 // Shows the frame at the head of the queue; the caller holds the queue's lock.
-static void show_front(AvMovie* m) {
-  AvFrameQueue* q = &m->video_frames;
+static void show_front(TvkMovie* m) {
+  TvkFrameQueue* q = &m->video_frames;
   av_frame_free(&m->current);
   m->current = q->items.front();
   m->current_time = q->times.front();
@@ -66,7 +66,7 @@ static void show_front(AvMovie* m) {
   q->times.pop_front();
   q->changed.notify_all();
   m->uploaded = false;
-  m->shown_stamp = av_now_stamp();
+  m->shown_stamp = tvk_now_stamp();
   if (m->current->width > 0) {
     m->width = m->current->width;
     m->height = m->current->height;
@@ -74,8 +74,8 @@ static void show_front(AvMovie* m) {
 }
 
 // Waits for the first frame of the run and shows it.
-static bool take_first_frame(AvMovie* m) {
-  AvFrameQueue* q = &m->video_frames;
+static bool take_first_frame(TvkMovie* m) {
+  TvkFrameQueue* q = &m->video_frames;
   std::unique_lock<std::mutex> hold(q->lock);
   q->changed.wait_for(hold, std::chrono::seconds(10), [q] { return q->finished || !q->items.empty(); });
   if (q->items.empty()) return false;
@@ -83,39 +83,39 @@ static bool take_first_frame(AvMovie* m) {
   return true;
 }
 
-AvMovie* av_movie_open(const char* path) {
-  AvMovie* m = new AvMovie;
+TvkMovie* tvk_movie_open(const char* path) {
+  TvkMovie* m = new TvkMovie;
   m->video_packets.max_items = 64;
   m->audio_packets.max_items = 96;
   m->video_frames.max_items = 6;
-  if (!av_input_open_file(&m->input, path) || !probe_movie(m)) {
-    av_movie_free(m);
+  if (!tvk_input_open_file(&m->input, path) || !probe_movie(m)) {
+    tvk_movie_free(m);
     return nullptr;
   }
-  if (m->audio_index >= 0) av_mixer_add(&m->voice);
+  if (m->audio_index >= 0) tvk_mixer_add(&m->voice);
   m->run_start = 0;
-  av_movie_start_workers(m);
+  tvk_movie_start_workers(m);
   if (!take_first_frame(m)) {
-    av_movie_free(m);
+    tvk_movie_free(m);
     return nullptr;
   }
   m->sys_anchor_time = 0;
-  m->sys_anchor_stamp = av_now_stamp();
-  av_pump_add(m);
+  m->sys_anchor_stamp = tvk_now_stamp();
+  tvk_pump_add(m);
   return m;
 }
 
-void av_movie_free(AvMovie* m) {
+void tvk_movie_free(TvkMovie* m) {
   if (!m) return;
-  av_pump_remove(m);
-  av_movie_join_restart(m);
-  av_movie_stop_workers(m);
-  if (m->audio_index >= 0) av_mixer_remove(&m->voice);
-  av_voice_reset(&m->voice, 0);
-  av_audio_end(&m->audio);
+  tvk_pump_remove(m);
+  tvk_movie_join_restart(m);
+  tvk_movie_stop_workers(m);
+  if (m->audio_index >= 0) tvk_mixer_remove(&m->voice);
+  tvk_voice_reset(&m->voice, 0);
+  tvk_audio_end(&m->audio);
   avcodec_free_context(&m->audio.codec);
   avcodec_free_context(&m->video);
-  av_input_close(&m->input);
+  tvk_input_close(&m->input);
   av_frame_free(&m->current);
   av_frame_free(&m->converted);
   sws_freeContext(m->sws);
@@ -123,21 +123,21 @@ void av_movie_free(AvMovie* m) {
   delete m;
 }
 
-static void restart_run(AvMovie* m) {
-  av_movie_stop_workers(m);
+static void restart_run(TvkMovie* m) {
+  tvk_movie_stop_workers(m);
   m->run_start = m->restart_to;
   m->seek_input = true;  // on the demuxer: some containers read a lot to find the place
-  av_movie_start_workers(m);
+  tvk_movie_start_workers(m);
   m->restarted = true;
 }
 
-void av_movie_join_restart(AvMovie* m) {
+void tvk_movie_join_restart(TvkMovie* m) {
   if (m->restart_thread.joinable()) m->restart_thread.join();
 }
 
-void av_movie_restart(AvMovie* m, double t) {
+void tvk_movie_restart(TvkMovie* m, double t) {
   if (t < 0) t = 0;
-  av_movie_join_restart(m);
+  tvk_movie_join_restart(m);
   m->restart_to = t;
   m->restarted = false;
   m->voice.playing = false;
@@ -147,16 +147,16 @@ void av_movie_restart(AvMovie* m, double t) {
   m->played = m->playing;
   m->ended = false;
   m->sys_anchor_time = t;
-  m->sys_anchor_stamp = av_now_stamp();
+  m->sys_anchor_stamp = tvk_now_stamp();
 }
 
-double av_movie_clock(AvMovie* m) {
+double tvk_movie_clock(TvkMovie* m) {
   if (m->seek_pending) return m->sys_anchor_time;
-  uint64_t now = av_now_stamp();
+  uint64_t now = tvk_now_stamp();
   if (m->audio_on) {
     double t;
     bool drained;
-    bool heard = av_voice_clock(&m->voice, &t, &drained);
+    bool heard = tvk_voice_clock(&m->voice, &t, &drained);
     if (heard && !drained) {
       // The system clock carries on from here should the sound end first.
       m->sys_anchor_time = t;
@@ -164,21 +164,21 @@ double av_movie_clock(AvMovie* m) {
       return t;
     }
     // Until the first samples are heard the picture waits for them, a little.
-    if (!heard && m->playing && av_stamp_seconds(m->sys_anchor_stamp, now) < 0.5)
+    if (!heard && m->playing && tvk_stamp_seconds(m->sys_anchor_stamp, now) < 0.5)
       return m->sys_anchor_time;
   }
   if (!m->playing) return m->sys_anchor_time;
-  return m->sys_anchor_time + av_stamp_seconds(m->sys_anchor_stamp, now) * m->rate;
+  return m->sys_anchor_time + tvk_stamp_seconds(m->sys_anchor_stamp, now) * m->rate;
 }
 
-void av_movie_set_playing(AvMovie* m, bool on) {
+void tvk_movie_set_playing(TvkMovie* m, bool on) {
   if (on == m->playing) return;
   if (on && m->ended) return;
   if (!on) {
-    m->sys_anchor_time = av_movie_clock(m);
+    m->sys_anchor_time = tvk_movie_clock(m);
     m->late_clock = -1;
   }
-  m->sys_anchor_stamp = av_now_stamp();
+  m->sys_anchor_stamp = tvk_now_stamp();
   m->playing = on;
   if (on) m->played = true;
   // After a seek the sound starts with the picture.
@@ -186,31 +186,31 @@ void av_movie_set_playing(AvMovie* m, bool on) {
 }
 
 // The first frame of a seek's run: shown at once, and the clock starts from there.
-static void finish_seek(AvMovie* m) {
-  AvFrameQueue* q = &m->video_frames;
+static void finish_seek(TvkMovie* m) {
+  TvkFrameQueue* q = &m->video_frames;
   {
     std::lock_guard<std::mutex> hold(q->lock);
     if (q->items.empty() && !q->finished) return;
     if (!q->items.empty()) show_front(m);  // none past the last frame: the old one stays
   }
   m->seek_pending = false;
-  m->sys_anchor_stamp = av_now_stamp();
+  m->sys_anchor_stamp = tvk_now_stamp();
   m->voice.playing = m->playing;
 }
 
-void av_movie_advance(AvMovie* m) {
+void tvk_movie_advance(TvkMovie* m) {
   if (m->ended) return;
   if (m->seek_pending) {
     m->late_clock = -1;
     if (!m->restarted) return;
-    av_movie_join_restart(m);
+    tvk_movie_join_restart(m);
     finish_seek(m);
     return;
   }
   if (!m->running) return;
-  double clock = av_movie_clock(m);
+  double clock = tvk_movie_clock(m);
   m->late_clock = m->playing ? clock : -1;
-  AvFrameQueue* q = &m->video_frames;
+  TvkFrameQueue* q = &m->video_frames;
   bool video_done;
   {
     std::lock_guard<std::mutex> hold(q->lock);
@@ -225,7 +225,7 @@ void av_movie_advance(AvMovie* m) {
     }
     if (took) {
       m->uploaded = false;
-      m->shown_stamp = av_now_stamp();
+      m->shown_stamp = tvk_now_stamp();
       q->changed.notify_all();
     }
     video_done = q->finished && q->items.empty();
@@ -235,12 +235,12 @@ void av_movie_advance(AvMovie* m) {
   bool sound_done = true;
   if (m->audio_on) {
     double t;
-    av_voice_clock(&m->voice, &t, &sound_done);
+    tvk_voice_clock(&m->voice, &t, &sound_done);
   }
   double end = m->current_time + m->frame_seconds;
   if (sound_done && clock >= end) {
     m->sys_anchor_time = clock;
-    m->sys_anchor_stamp = av_now_stamp();
+    m->sys_anchor_stamp = tvk_now_stamp();
     m->playing = false;
     m->voice.playing = false;
     m->ended = true;

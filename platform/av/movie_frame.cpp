@@ -32,7 +32,7 @@ static SDL_YUV_CONVERSION_MODE conversion_mode(const AVFrame* f) {
 
 // The frame in a layout SDL takes: itself, or a 4:2:0 copy (full range kept full;
 // RGB turned into video-range BT.601, which the copy is marked with).
-static const AVFrame* uploadable(AvMovie* m, const AVFrame* f, uint32_t* format) {
+static const AVFrame* uploadable(TvkMovie* m, const AVFrame* f, uint32_t* format) {
   switch (f->format) {
     case AV_PIX_FMT_YUV420P:
     case AV_PIX_FMT_YUVJ420P:
@@ -71,7 +71,7 @@ static const AVFrame* uploadable(AvMovie* m, const AVFrame* f, uint32_t* format)
   return c;
 }
 
-static void upload(AvMovie* m) {
+static void upload(TvkMovie* m) {
   SDL_Renderer* r = kit_renderer();
   const AVFrame* f = m->current;
   if (!r || !f) return;
@@ -102,10 +102,10 @@ static void upload(AvMovie* m) {
   m->uploaded = true;
 }
 
-bool av_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h) {
-  AvMovie* m = static_cast<AvMovie*>(movie);
+bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h) {
+  TvkMovie* m = static_cast<TvkMovie*>(movie);
   if (!m) return false;
-  av_movie_advance(m);
+  tvk_movie_advance(m);
   if (!m->uploaded) upload(m);
   if (texture) *texture = m->texture;
   if (w) *w = m->width;
@@ -113,8 +113,8 @@ bool av_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h) {
   return m->texture != nullptr;
 }
 
-bool av_test_movie_luma(int movie, uint8_t* out, int max, int* w, int* h) {
-  AvMovie* m = av_find_movie(movie);
+bool tvk_test_movie_luma(int movie, uint8_t* out, int max, int* w, int* h) {
+  TvkMovie* m = tvk_find_movie(movie);
   if (!m || !m->current) return false;
   const AVFrame* f = m->current;
   *w = f->width;
@@ -125,23 +125,23 @@ bool av_test_movie_luma(int movie, uint8_t* out, int max, int* w, int* h) {
   return true;
 }
 
-bool av_test_movie_shown(int movie, double* time, uint64_t* stamp) {
-  AvMovie* m = av_find_movie(movie);
+bool tvk_test_movie_shown(int movie, double* time, uint64_t* stamp) {
+  TvkMovie* m = tvk_find_movie(movie);
   if (!m || !m->current) return false;
   *time = m->current_time;
   *stamp = m->shown_stamp;
   return true;
 }
 
-void av_test_movie_advance(int movie) {
-  if (AvMovie* m = av_find_movie(movie)) av_movie_advance(m);
+void tvk_test_movie_advance(int movie) {
+  if (TvkMovie* m = tvk_find_movie(movie)) tvk_movie_advance(m);
 }
 
-int av_test_movie_seek_state(int movie) {
-  AvMovie* m = av_find_movie(movie);
+int tvk_test_movie_seek_state(int movie) {
+  TvkMovie* m = tvk_find_movie(movie);
   if (!m || !m->seek_pending) return 0;
   if (!m->restarted) return 2;
-  AvFrameQueue* q = &m->video_frames;
+  TvkFrameQueue* q = &m->video_frames;
   std::lock_guard<std::mutex> hold(q->lock);
   return q->items.empty() && !q->finished ? 2 : 1;
 }

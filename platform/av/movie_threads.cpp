@@ -4,9 +4,9 @@
 
 static constexpr int kMaxQueuedBytes = 32 * 1024 * 1024;
 
-static bool demux_must_wait(AvMovie* m) {
-  bool video_full = av_queue_full(&m->video_packets);
-  bool audio_full = !m->audio_on || av_queue_full(&m->audio_packets);
+static bool demux_must_wait(TvkMovie* m) {
+  bool video_full = tvk_queue_full(&m->video_packets);
+  bool audio_full = !m->audio_on || tvk_queue_full(&m->audio_packets);
   int bytes;
   {
     std::lock_guard<std::mutex> a(m->video_packets.lock);
@@ -20,7 +20,7 @@ static bool demux_must_wait(AvMovie* m) {
 }
 
 // Moves the demuxer to a key frame at or before t (media seconds).
-static void seek_input(AvMovie* m, double t) {
+static void seek_input(TvkMovie* m, double t) {
   AVFormatContext* fmt = m->input.fmt;
   m->skip_audio_page = -1;
   if (m->is_ogg && t > 0) {
@@ -36,7 +36,7 @@ static void seek_input(AvMovie* m, double t) {
   }
 }
 
-static void demux_loop(AvMovie* m) {
+static void demux_loop(TvkMovie* m) {
   if (m->seek_input) seek_input(m, m->run_start);
   while (!m->stop) {
     if (demux_must_wait(m)) {
@@ -50,7 +50,7 @@ static void demux_loop(AvMovie* m) {
       break;
     }
     if (p->stream_index == m->video_index) {
-      av_queue_put(&m->video_packets, p);
+      tvk_queue_put(&m->video_packets, p);
     } else if (p->stream_index == m->audio_index && m->audio_on) {
       if (m->skip_audio_page == -2) m->skip_audio_page = p->pos;
       if (m->skip_audio_page >= 0 && p->pos == m->skip_audio_page) {
@@ -58,17 +58,17 @@ static void demux_loop(AvMovie* m) {
         continue;
       }
       m->skip_audio_page = -1;
-      av_queue_put(&m->audio_packets, p);
+      tvk_queue_put(&m->audio_packets, p);
     } else {
       av_packet_free(&p);
     }
   }
-  av_queue_finish(&m->video_packets);
-  av_queue_finish(&m->audio_packets);
+  tvk_queue_finish(&m->video_packets);
+  tvk_queue_finish(&m->audio_packets);
 }
 
 // Puts every frame the decoder has ready; false on abort.
-static bool take_video_frames(AvMovie* m, AVFrame* frame, double* last_time) {
+static bool take_video_frames(TvkMovie* m, AVFrame* frame, double* last_time) {
   double tb = av_q2d(m->input.fmt->streams[m->video_index]->time_base);
   while (avcodec_receive_frame(m->video, frame) >= 0) {
     int64_t ts = frame->best_effort_timestamp;
@@ -92,22 +92,22 @@ static bool take_video_frames(AvMovie* m, AVFrame* frame, double* last_time) {
     AVFrame* keep = av_frame_alloc();
     if (!keep) return false;
     av_frame_move_ref(keep, frame);
-    if (!av_frames_put(&m->video_frames, keep, t)) return false;
+    if (!tvk_frames_put(&m->video_frames, keep, t)) return false;
   }
   return true;
 }
 
-static void video_loop(AvMovie* m) {
+static void video_loop(TvkMovie* m) {
   AVFrame* frame = av_frame_alloc();
   double last_time = m->run_start - m->frame_seconds;
   bool go_on = frame != nullptr;
   while (go_on && !m->stop) {
-    AVPacket* p = av_queue_get(&m->video_packets);
+    AVPacket* p = tvk_queue_get(&m->video_packets);
     if (!p && m->video_packets.abort) break;
     avcodec_send_packet(m->video, p);  // a bad packet is skipped
     go_on = take_video_frames(m, frame, &last_time);
     if (!p) {
-      if (go_on) av_frames_finish(&m->video_frames);
+      if (go_on) tvk_frames_finish(&m->video_frames);
       break;
     }
     av_packet_free(&p);
@@ -115,44 +115,44 @@ static void video_loop(AvMovie* m) {
   av_frame_free(&frame);
 }
 
-static void audio_loop(AvMovie* m) {
+static void audio_loop(TvkMovie* m) {
   while (!m->stop) {
-    AVPacket* p = av_queue_get(&m->audio_packets);
+    AVPacket* p = tvk_queue_get(&m->audio_packets);
     if (!p && m->audio_packets.abort) break;
-    bool go_on = av_audio_feed(&m->audio, p);
+    bool go_on = tvk_audio_feed(&m->audio, p);
     if (!p) break;
     av_packet_free(&p);
     if (!go_on) break;
   }
 }
 
-void av_movie_stop_workers(AvMovie* m) {
+void tvk_movie_stop_workers(TvkMovie* m) {
   if (!m->running) return;
   m->stop = true;
-  av_queue_abort(&m->video_packets);
-  av_queue_abort(&m->audio_packets);
-  av_frames_abort(&m->video_frames);
-  av_voice_abort(&m->voice);
+  tvk_queue_abort(&m->video_packets);
+  tvk_queue_abort(&m->audio_packets);
+  tvk_frames_abort(&m->video_frames);
+  tvk_voice_abort(&m->voice);
   if (m->demux_thread.joinable()) m->demux_thread.join();
   if (m->video_thread.joinable()) m->video_thread.join();
   if (m->audio_thread.joinable()) m->audio_thread.join();
-  av_queue_clear(&m->video_packets);
-  av_queue_clear(&m->audio_packets);
-  av_frames_clear(&m->video_frames);
+  tvk_queue_clear(&m->video_packets);
+  tvk_queue_clear(&m->audio_packets);
+  tvk_frames_clear(&m->video_frames);
   m->running = false;
 }
 
-void av_movie_start_workers(AvMovie* m) {
+void tvk_movie_start_workers(TvkMovie* m) {
   m->stop = false;
-  av_queue_clear(&m->video_packets);
-  av_queue_clear(&m->audio_packets);
-  av_frames_clear(&m->video_frames);
-  av_voice_reset(&m->voice, m->run_start);
+  tvk_queue_clear(&m->video_packets);
+  tvk_queue_clear(&m->audio_packets);
+  tvk_frames_clear(&m->video_frames);
+  tvk_voice_reset(&m->voice, m->run_start);
   avcodec_flush_buffers(m->video);
   m->video->skip_frame = AVDISCARD_DEFAULT;
   m->late_clock = -1;
-  m->audio_on = m->audio_index >= 0 && av_audio_begin(&m->audio, m->run_start, m->rate);
-  if (!m->audio_on) av_voice_finish(&m->voice);
+  m->audio_on = m->audio_index >= 0 && tvk_audio_begin(&m->audio, m->run_start, m->rate);
+  if (!m->audio_on) tvk_voice_finish(&m->voice);
   m->demux_thread = std::thread(demux_loop, m);
   m->video_thread = std::thread(video_loop, m);
   if (m->audio_on) m->audio_thread = std::thread(audio_loop, m);

@@ -4,15 +4,15 @@
 
 static std::mutex g_open_lock;
 static constexpr int kMaxMovies = 64;
-static AvMovie* g_open[kMaxMovies];
+static TvkMovie* g_open[kMaxMovies];
 static int g_open_count = 0;
 
-void av_pump_add(AvMovie* m) {
+void tvk_pump_add(TvkMovie* m) {
   std::lock_guard<std::mutex> hold(g_open_lock);
   if (g_open_count < kMaxMovies) g_open[g_open_count++] = m;
 }
 
-void av_pump_remove(AvMovie* m) {
+void tvk_pump_remove(TvkMovie* m) {
   std::lock_guard<std::mutex> hold(g_open_lock);
   for (int i = 0; i < g_open_count; i++) {
     if (g_open[i] == m) {
@@ -22,9 +22,9 @@ void av_pump_remove(AvMovie* m) {
   }
 }
 
-void av_pump() {
+void tvk_pump() {
   std::lock_guard<std::mutex> hold(g_open_lock);
   for (int i = 0; i < g_open_count; i++) {
-    if (g_open[i]->settled) av_movie_advance(g_open[i]);
+    if (g_open[i]->settled) tvk_movie_advance(g_open[i]);
   }
 }

@@ -1,19 +1,19 @@
 // Bounded queues between the demuxer, the decoders and the window thread.
 #include "platform/av/av.h"
 
-void av_queue_put(AvPacketQueue* q, AVPacket* packet) {
+void tvk_queue_put(TvkPacketQueue* q, AVPacket* packet) {
   std::lock_guard<std::mutex> hold(q->lock);
   q->items.push_back(packet);
   q->bytes += packet->size;
   q->changed.notify_all();
 }
 
-bool av_queue_full(AvPacketQueue* q) {
+bool tvk_queue_full(TvkPacketQueue* q) {
   std::lock_guard<std::mutex> hold(q->lock);
   return int(q->items.size()) >= q->max_items;
 }
 
-AVPacket* av_queue_get(AvPacketQueue* q) {
+AVPacket* tvk_queue_get(TvkPacketQueue* q) {
   std::unique_lock<std::mutex> hold(q->lock);
   q->changed.wait(hold, [q] { return q->abort || q->finished || !q->items.empty(); });
   if (q->abort || q->items.empty()) return nullptr;
@@ -24,19 +24,19 @@ AVPacket* av_queue_get(AvPacketQueue* q) {
   return p;
 }
 
-void av_queue_finish(AvPacketQueue* q) {
+void tvk_queue_finish(TvkPacketQueue* q) {
   std::lock_guard<std::mutex> hold(q->lock);
   q->finished = true;
   q->changed.notify_all();
 }
 
-void av_queue_abort(AvPacketQueue* q) {
+void tvk_queue_abort(TvkPacketQueue* q) {
   std::lock_guard<std::mutex> hold(q->lock);
   q->abort = true;
   q->changed.notify_all();
 }
 
-void av_queue_clear(AvPacketQueue* q) {
+void tvk_queue_clear(TvkPacketQueue* q) {
   std::lock_guard<std::mutex> hold(q->lock);
   for (AVPacket* p : q->items) av_packet_free(&p);
   q->items.clear();
@@ -45,7 +45,7 @@ void av_queue_clear(AvPacketQueue* q) {
   q->abort = false;
 }
 
-bool av_frames_put(AvFrameQueue* q, AVFrame* frame, double time) {
+bool tvk_frames_put(TvkFrameQueue* q, AVFrame* frame, double time) {
   std::unique_lock<std::mutex> hold(q->lock);
   q->changed.wait(hold, [q] { return q->abort || int(q->items.size()) < q->max_items; });
   if (q->abort) {
@@ -58,19 +58,19 @@ bool av_frames_put(AvFrameQueue* q, AVFrame* frame, double time) {
   return true;
 }
 
-void av_frames_finish(AvFrameQueue* q) {
+void tvk_frames_finish(TvkFrameQueue* q) {
   std::lock_guard<std::mutex> hold(q->lock);
   q->finished = true;
   q->changed.notify_all();
 }
 
-void av_frames_abort(AvFrameQueue* q) {
+void tvk_frames_abort(TvkFrameQueue* q) {
   std::lock_guard<std::mutex> hold(q->lock);
   q->abort = true;
   q->changed.notify_all();
 }
 
-void av_frames_clear(AvFrameQueue* q) {
+void tvk_frames_clear(TvkFrameQueue* q) {
   std::lock_guard<std::mutex> hold(q->lock);
   for (AVFrame* f : q->items) av_frame_free(&f);
   q->items.clear();

@@ -2,7 +2,7 @@
 #include "platform/av/av.h"
 
 // True when the stream yields at least one decoded frame.
-static bool decodes(AvSound* s) {
+static bool decodes(TvkSound* s) {
   AVPacket* p = av_packet_alloc();
   AVFrame* f = av_frame_alloc();
   bool ok = false;
@@ -16,9 +16,9 @@ static bool decodes(AvSound* s) {
   return ok;
 }
 
-AvSound* av_sound_open(const char* path) {
-  AvSound* s = new AvSound;
-  bool ok = av_input_open_memory(&s->input, path);
+TvkSound* tvk_sound_open(const char* path) {
+  TvkSound* s = new TvkSound;
+  bool ok = tvk_input_open_memory(&s->input, path);
   if (ok) {
     AVFormatContext* fmt = s->input.fmt;
     s->audio_index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -30,15 +30,15 @@ AvSound* av_sound_open(const char* path) {
       if (int(i) != s->audio_index) fmt->streams[i]->discard = AVDISCARD_ALL;
     }
     s->audio.stream = fmt->streams[s->audio_index];
-    s->audio.codec = av_open_decoder(s->audio.stream, 1);
+    s->audio.codec = tvk_open_decoder(s->audio.stream, 1);
     ok = s->audio.codec && decodes(s);
   }
   if (!ok) {
-    av_sound_free(s);
+    tvk_sound_free(s);
     return nullptr;
   }
   AVFormatContext* fmt = s->input.fmt;
-  s->origin = av_input_origin(&s->input);
+  s->origin = tvk_input_origin(&s->input);
   s->audio.origin = s->origin;
   s->audio.voice = &s->voice;
   AVStream* st = s->audio.stream;
@@ -47,46 +47,46 @@ AvSound* av_sound_open(const char* path) {
   } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
     s->duration = st->duration * av_q2d(st->time_base);
   }
-  av_mixer_add(&s->voice);
-  av_sound_run(s, 0);
+  tvk_mixer_add(&s->voice);
+  tvk_sound_run(s, 0);
   return s;
 }
 
-void av_sound_free(AvSound* s) {
+void tvk_sound_free(TvkSound* s) {
   if (!s) return;
-  av_sound_halt(s);
-  av_mixer_remove(&s->voice);
-  av_voice_reset(&s->voice, 0);
-  av_audio_end(&s->audio);
+  tvk_sound_halt(s);
+  tvk_mixer_remove(&s->voice);
+  tvk_voice_reset(&s->voice, 0);
+  tvk_audio_end(&s->audio);
   avcodec_free_context(&s->audio.codec);
-  av_input_close(&s->input);
+  tvk_input_close(&s->input);
   delete s;
 }
 
-static void sound_loop(AvSound* s) {
+static void sound_loop(TvkSound* s) {
   AVPacket* p = av_packet_alloc();
   while (p && !s->stop) {
     if (av_read_frame(s->input.fmt, p) < 0) {
-      av_audio_feed(&s->audio, nullptr);
+      tvk_audio_feed(&s->audio, nullptr);
       break;
     }
-    bool go_on = p->stream_index != s->audio_index || av_audio_feed(&s->audio, p);
+    bool go_on = p->stream_index != s->audio_index || tvk_audio_feed(&s->audio, p);
     av_packet_unref(p);
     if (!go_on) break;
   }
   av_packet_free(&p);
 }
 
-void av_sound_halt(AvSound* s) {
+void tvk_sound_halt(TvkSound* s) {
   if (!s->running) return;
   s->stop = true;
-  av_voice_abort(&s->voice);
+  tvk_voice_abort(&s->voice);
   if (s->thread.joinable()) s->thread.join();
   s->running = false;
 }
 
-void av_sound_run(AvSound* s, double t) {
-  av_sound_halt(s);
+void tvk_sound_run(TvkSound* s, double t) {
+  tvk_sound_halt(s);
   if (t < 0) t = 0;
   AVFormatContext* fmt = s->input.fmt;
   int64_t ts = int64_t((t + s->origin) * AV_TIME_BASE);
@@ -95,33 +95,33 @@ void av_sound_run(AvSound* s, double t) {
       av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE);
   }
   s->position = t;
-  av_voice_reset(&s->voice, t);
+  tvk_voice_reset(&s->voice, t);
   s->stop = false;
-  if (!av_audio_begin(&s->audio, t, 1.0)) {
-    av_voice_finish(&s->voice);
+  if (!tvk_audio_begin(&s->audio, t, 1.0)) {
+    tvk_voice_finish(&s->voice);
     return;
   }
   s->thread = std::thread(sound_loop, s);
   s->running = true;
 }
 
-double av_sound_position(AvSound* s) {
+double tvk_sound_position(TvkSound* s) {
   double t;
   bool drained;
-  if (av_voice_clock(&s->voice, &t, &drained)) {
+  if (tvk_voice_clock(&s->voice, &t, &drained)) {
     if (drained && s->duration > 0) return s->duration;
     return t;
   }
   return s->position;
 }
 
-bool av_sound_active(AvSound* s) {
+bool tvk_sound_active(TvkSound* s) {
   if (!s->playing) return false;
   double t;
   bool drained;
-  av_voice_clock(&s->voice, &t, &drained);
+  tvk_voice_clock(&s->voice, &t, &drained);
   if (drained) {
-    s->position = av_sound_position(s);
+    s->position = tvk_sound_position(s);
     s->playing = false;
     s->voice.playing = false;
   }

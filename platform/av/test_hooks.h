@@ -5,19 +5,19 @@
 
 // Mixes the next frames of every playing voice into out (stereo float), as the
 // device would take them.
-void av_mixer_mix(float* out, int frames);
+void tvk_mixer_mix(float* out, int frames);
 // Keeps the device (or the silent sink) from taking samples, so a test mixes alone.
-void av_mixer_hold(bool held);
+void tvk_mixer_hold(bool held);
 // Called with every block mixed and the performance-counter stamp of the mix.
-typedef void (*AvMixTap)(const float* samples, int frames, uint64_t stamp);
-void av_mixer_tap(AvMixTap tap);
-bool av_mixer_has_device();
+typedef void (*TvkMixTap)(const float* samples, int frames, uint64_t stamp);
+void tvk_mixer_tap(TvkMixTap tap);
+bool tvk_mixer_has_device();
 // The shown frame's luma plane (w x h bytes into out, at most max): false when none.
-bool av_test_movie_luma(int movie, uint8_t* out, int max, int* w, int* h);
+bool tvk_test_movie_luma(int movie, uint8_t* out, int max, int* w, int* h);
 // Media time (s) of the shown frame and the counter stamp when it became shown.
-bool av_test_movie_shown(int movie, double* time, uint64_t* stamp);
+bool tvk_test_movie_shown(int movie, double* time, uint64_t* stamp);
 // Lets the movie take the frame that is due, as a drawn frame would.
-void av_test_movie_advance(int movie);
+void tvk_test_movie_advance(int movie);
 // Where the movie's last seek stands: 2 its frame is still being decoded, 1 decoded
 // but not yet shown, 0 shown (or no seek). Takes nothing from the queue.
-int av_test_movie_seek_state(int movie);
+int tvk_test_movie_seek_state(int movie);

@@ -25,7 +25,7 @@ void free_object(int handle, KitObject object) {
     case kKindMovie:
     case kKindSound:
     case kKindPending:
-      av_release(object.kind, object.data);
+      tvk_release(object.kind, object.data);
       break;
     case kKindFree:
       break;
@@ -65,7 +65,7 @@ int kit_release(int handle) {
   if (posix_handle_release(handle)) return 0;
   KitObject* o = kit_handle_find(handle);
   if (o && o->kind == kKindPending) {
-    av_finish_pending(handle);
+    tvk_finish_pending(handle);
     o = kit_handle_find(handle);
   }
   if (!o) return 0;

@@ -194,7 +194,7 @@ int kit_image_size(int handle, int* w, int* h) {
 bool sdl_image_source(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_alpha) {
   KitObject* o = kit_handle_find(handle);
   if (o && o->kind == kKindPending) {
-    av_finish_pending(handle);
+    tvk_finish_pending(handle);
     o = kit_handle_find(handle);
   }
   if (!o) return false;
@@ -207,7 +207,7 @@ bool sdl_image_source(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* m
   }
   if (o->kind == kKindMovie) {
     int w = 0, h = 0;
-    if (!av_movie_texture(o->data, texture, &w, &h) || !*texture) return false;
+    if (!tvk_movie_texture(o->data, texture, &w, &h) || !*texture) return false;
     *rect = SDL_Rect{0, 0, w, h};
     *may_have_alpha = false;
     return true;

@@ -97,7 +97,7 @@ void sdl_input_reset() {
 }
 
 int kit_key_state(char keys[256]) {
-  av_pump();
+  tvk_pump();
   sdl_pump_events();
   for (int i = 0; i < 256; i++) {
     if (keys) keys[i] = static_cast<char>(keys_down[i] | keys_tapped[i]);

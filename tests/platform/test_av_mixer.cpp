@@ -16,14 +16,14 @@ double rms(const std::vector<float>& s) {
 // 100 periods of the 1 kHz tone, mixed alone.
 std::vector<float> mix_block() {
   std::vector<float> out(2 * 4800);
-  av_mixer_mix(out.data(), 4800);
+  tvk_mixer_mix(out.data(), 4800);
   return out;
 }
 
-TEST(AvMixer, VolumeLevelIsFiftyLog10DecibelsAndZeroIsSilence) {
-  int h = kit_sound_load(av_media("level.wav").c_str(), 3, -1);
+TEST(TvkMixer, VolumeLevelIsFiftyLog10DecibelsAndZeroIsSilence) {
+  int h = kit_sound_load(tvk_media("level.wav").c_str(), 3, -1);
   ASSERT_NE(h, -1);
-  av_mixer_hold(true);
+  tvk_mixer_hold(true);
   kit_sound_play(h, 1, 1);
   kit_wait_ms(300);  // the decoder fills the voice
   kit_sound_volume(255, h);
@@ -37,16 +37,16 @@ TEST(AvMixer, VolumeLevelIsFiftyLog10DecibelsAndZeroIsSilence) {
   }
   kit_sound_volume(0, h);
   EXPECT_EQ(rms(mix_block()), 0.0);
-  av_mixer_hold(false);
+  tvk_mixer_hold(false);
   kit_release(h);
 }
 
-TEST(AvMixer, MovieVolumeFollowsTheSameLaw) {
-  int h = kit_load_image(av_media("good.wav").c_str(), 0);
+TEST(TvkMixer, MovieVolumeFollowsTheSameLaw) {
+  int h = kit_load_image(tvk_media("good.wav").c_str(), 0);
   EXPECT_EQ(h, -1) << "a file without pictures is no movie";
-  h = kit_load_image(av_media("long.mp4").c_str(), 0);
+  h = kit_load_image(tvk_media("long.mp4").c_str(), 0);
   ASSERT_NE(h, -1);
-  av_mixer_hold(true);
+  tvk_mixer_hold(true);
   kit_movie_play(h, 1, 0);
   kit_wait_ms(300);
   kit_movie_volume(255, h);
@@ -57,7 +57,7 @@ TEST(AvMixer, MovieVolumeFollowsTheSameLaw) {
   EXPECT_NEAR(20 * std::log10(rms(mix_block()) / full), 50 * std::log10(127 / 255.0), 0.1);
   kit_movie_volume(0, h);
   EXPECT_EQ(rms(mix_block()), 0.0);
-  av_mixer_hold(false);
+  tvk_mixer_hold(false);
   kit_release(h);
 }
 
@@ -69,46 +69,46 @@ double frequency(const std::vector<float>& s) {
   return crossings * double(48000) / (s.size() / 2);
 }
 
-TEST(AvMixer, FasterPlayKeepsThePitch) {
-  int h = kit_load_image(av_media("long.mp4").c_str(), 0);
+TEST(TvkMixer, FasterPlayKeepsThePitch) {
+  int h = kit_load_image(tvk_media("long.mp4").c_str(), 0);
   ASSERT_NE(h, -1);
   for (double rate : {1.5, 2.0}) {
     SCOPED_TRACE(rate);
     ASSERT_EQ(kit_movie_speed(h, rate), 0);
     ASSERT_EQ(kit_movie_seek_ms(h, 500), 0);
-    ASSERT_TRUE(av_wait_seek(h));
-    av_mixer_hold(true);
+    ASSERT_TRUE(tvk_wait_seek(h));
+    tvk_mixer_hold(true);
     kit_movie_play(h, 1, 0);
     kit_wait_ms(300);
     std::vector<float> out(2 * 9600);
-    av_mixer_mix(out.data(), 9600);
+    tvk_mixer_mix(out.data(), 9600);
     EXPECT_NEAR(frequency(out), 440, 12);
     // 0.2 s of output is 0.2 x rate of the movie (once that block has been heard).
     kit_wait_ms(250);
     EXPECT_NEAR(kit_movie_tell(h), 500 + 200 * rate, 30);
     kit_movie_pause(h, 0);
-    av_mixer_hold(false);
+    tvk_mixer_hold(false);
   }
   kit_release(h);
 }
 
-TEST(AvMixer, WithoutADeviceSoundsAndMoviesStillRunAndEnd) {
+TEST(TvkMixer, WithoutADeviceSoundsAndMoviesStillRunAndEnd) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  int s = kit_sound_load(av_media("good.mp3").c_str(), 3, -1);
-  int m = kit_load_image(av_media("good.mp4").c_str(), 0);
+  int s = kit_sound_load(tvk_media("good.mp3").c_str(), 3, -1);
+  int m = kit_load_image(tvk_media("good.mp4").c_str(), 0);
   ASSERT_NE(s, -1);
   ASSERT_NE(m, -1);
-  EXPECT_FALSE(av_mixer_has_device());
+  EXPECT_FALSE(tvk_mixer_has_device());
   kit_sound_seek(2500, s);
   kit_sound_play(s, 1, 0);
   kit_movie_seek_ms(m, 1500);
   kit_movie_play(m, 1, 0);
-  int start = av_now();
-  while ((kit_sound_playing(s) == 1 || kit_movie_state(m) > 0) && av_now() - start < 4000)
+  int start = tvk_now();
+  while ((kit_sound_playing(s) == 1 || kit_movie_state(m) > 0) && tvk_now() - start < 4000)
     kit_wait_ms(10);
   EXPECT_EQ(kit_sound_playing(s), 0);
   EXPECT_EQ(kit_movie_state(m), 0);
-  EXPECT_GT(av_now() - start, 400) << "they ran in real time";
+  EXPECT_GT(tvk_now() - start, 400) << "they ran in real time";
   EXPECT_NEAR(kit_sound_tell(s), kit_sound_length(s), 60);
   EXPECT_NEAR(kit_movie_tell(m), 2000, 120);
   kit_release(s);

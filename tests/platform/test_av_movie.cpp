@@ -13,14 +13,14 @@ struct MovieCase {
 };
 void PrintTo(const MovieCase& c, std::ostream* os) { *os << c.file; }
 
-class AvMovieTest : public ::testing::TestWithParam<MovieCase> {
+class TvkMovieTest : public ::testing::TestWithParam<MovieCase> {
  protected:
   void SetUp() override {
-    kit_started = av_start_kit();
-    path = av_media(GetParam().file);
-    handle = av_load_movie_async(path);
+    kit_started = tvk_start_kit();
+    path = tvk_media(GetParam().file);
+    handle = tvk_load_movie_async(path);
     ASSERT_NE(handle, -1);
-    ASSERT_EQ(av_wait_loaded(handle), 0);
+    ASSERT_EQ(tvk_wait_loaded(handle), 0);
   }
   void TearDown() override {
     if (handle != -1) {
@@ -32,7 +32,7 @@ class AvMovieTest : public ::testing::TestWithParam<MovieCase> {
   int handle = -1;
 };
 
-TEST_P(AvMovieTest, ReadyWithSizeFrameCountAndFrameDuration) {
+TEST_P(TvkMovieTest, ReadyWithSizeFrameCountAndFrameDuration) {
   if (kit_started) {
     int w = 0, h = 0;
     ASSERT_EQ(kit_image_size(handle, &w, &h), 0);
@@ -45,12 +45,12 @@ TEST_P(AvMovieTest, ReadyWithSizeFrameCountAndFrameDuration) {
   EXPECT_EQ(kit_movie_tell(handle), 0);
 }
 
-TEST_P(AvMovieTest, PlaysToTheEndAndStops) {
+TEST_P(TvkMovieTest, PlaysToTheEndAndStops) {
   kit_movie_volume(0, handle);
   kit_movie_play(handle, 1, 0);
   EXPECT_EQ(kit_movie_state(handle), 1);
-  int end = av_now() + 8000;
-  while (kit_movie_state(handle) > 0 && av_now() < end) kit_wait_ms(10);
+  int end = tvk_now() + 8000;
+  while (kit_movie_state(handle) > 0 && tvk_now() < end) kit_wait_ms(10);
   EXPECT_EQ(kit_movie_state(handle), 0);
   EXPECT_NEAR(kit_movie_tell(handle), 2000, 120);
   // Stays at the end.
@@ -58,28 +58,28 @@ TEST_P(AvMovieTest, PlaysToTheEndAndStops) {
   EXPECT_EQ(kit_movie_state(handle), 0);
 }
 
-TEST_P(AvMovieTest, SeekToFrameShowsExactlyThatFrame) {
+TEST_P(TvkMovieTest, SeekToFrameShowsExactlyThatFrame) {
   uint8_t luma[160 * 120];
   for (int n : {37, 0, 18, GetParam().frames - 1}) {
     SCOPED_TRACE(n);
     ASSERT_EQ(kit_movie_seek_frame(handle, n), 0);
-    ASSERT_TRUE(av_wait_seek(handle));
+    ASSERT_TRUE(tvk_wait_seek(handle));
     int w = 0, h = 0;
-    ASSERT_TRUE(av_test_movie_luma(handle, luma, sizeof luma, &w, &h));
+    ASSERT_TRUE(tvk_test_movie_luma(handle, luma, sizeof luma, &w, &h));
     ASSERT_EQ(w * h, 160 * 120);
     double t;
     uint64_t stamp;
-    ASSERT_TRUE(av_test_movie_shown(handle, &t, &stamp));
+    ASSERT_TRUE(tvk_test_movie_shown(handle, &t, &stamp));
     EXPECT_NEAR(t * 1000, GetParam().first_ms + n * 40, 1);
     EXPECT_NEAR(kit_movie_tell(handle), t * 1000, 1) << "the position is that frame's time";
-    std::vector<uint8_t> want = av_cli_frame(path, t, sizeof luma);
+    std::vector<uint8_t> want = tvk_cli_frame(path, t, sizeof luma);
     ASSERT_EQ(want.size(), sizeof luma);
     EXPECT_TRUE(std::equal(want.begin(), want.end(), luma)) << "not the frame the CLI decodes";
     EXPECT_EQ(kit_movie_state(handle), 0) << "a seek keeps the movie paused";
   }
 }
 
-TEST_P(AvMovieTest, PauseHoldsThePosition) {
+TEST_P(TvkMovieTest, PauseHoldsThePosition) {
   kit_movie_volume(0, handle);
   kit_movie_play(handle, 1, 0);
   kit_wait_ms(500);
@@ -96,20 +96,20 @@ TEST_P(AvMovieTest, PauseHoldsThePosition) {
   EXPECT_EQ(kit_movie_state(handle), 1);
 }
 
-TEST_P(AvMovieTest, SeekWhilePlayingGoesOnFromThere) {
+TEST_P(TvkMovieTest, SeekWhilePlayingGoesOnFromThere) {
   kit_movie_volume(0, handle);
   kit_movie_play(handle, 1, 0);
   kit_wait_ms(100);
   ASSERT_EQ(kit_movie_seek_ms(handle, 1500), 0);
   EXPECT_NEAR(kit_movie_tell(handle), 1500, 25);
   EXPECT_EQ(kit_movie_state(handle), 1);
-  int end = av_now() + 5000;
-  while (kit_movie_state(handle) > 0 && av_now() < end) kit_wait_ms(10);
+  int end = tvk_now() + 5000;
+  while (kit_movie_state(handle) > 0 && tvk_now() < end) kit_wait_ms(10);
   EXPECT_EQ(kit_movie_state(handle), 0);
   EXPECT_NEAR(kit_movie_tell(handle), 2000, 120);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, AvMovieTest,
+INSTANTIATE_TEST_SUITE_P(Formats, TvkMovieTest,
                          ::testing::Values(MovieCase{"good.ogv", 50, 0}, MovieCase{"good.mp4", 50, 0},
                                            MovieCase{"good.wmv", 50, 46}, MovieCase{"good.avi", 50, 0}),
                          [](const auto& info) {
@@ -117,18 +117,18 @@ INSTANTIATE_TEST_SUITE_P(Formats, AvMovieTest,
                            return n.substr(n.find('.') + 1);
                          });
 
-TEST(AvMovie, SeekByTimeShowsTheFrameOfThatTime) {
-  std::string path = av_media("good.mp4");
+TEST(TvkMovie, SeekByTimeShowsTheFrameOfThatTime) {
+  std::string path = tvk_media("good.mp4");
   int h = kit_load_image(path.c_str(), 0);
   ASSERT_NE(h, -1);
   ASSERT_EQ(kit_movie_seek_ms(h, 1000), 0);
   EXPECT_EQ(kit_movie_tell(h), 1000);
-  ASSERT_TRUE(av_wait_seek(h));
+  ASSERT_TRUE(tvk_wait_seek(h));
   EXPECT_EQ(kit_movie_tell(h), 1000);
   uint8_t luma[160 * 120];
   int w, hh;
-  ASSERT_TRUE(av_test_movie_luma(h, luma, sizeof luma, &w, &hh));
-  std::vector<uint8_t> want = av_cli_frame(path, 1.0, sizeof luma);
+  ASSERT_TRUE(tvk_test_movie_luma(h, luma, sizeof luma, &w, &hh));
+  std::vector<uint8_t> want = tvk_cli_frame(path, 1.0, sizeof luma);
   ASSERT_EQ(want.size(), sizeof luma);
   EXPECT_TRUE(std::equal(want.begin(), want.end(), luma));
   // Past the end is refused and the position stays.
@@ -138,32 +138,32 @@ TEST(AvMovie, SeekByTimeShowsTheFrameOfThatTime) {
   EXPECT_EQ(kit_release(h), 0);
 }
 
-TEST(AvMovie, WithoutSoundRunsOnTheSystemClock) {
-  int h = av_load_movie_async(av_media("silent.mp4"));
-  ASSERT_EQ(av_wait_loaded(h), 0);
+TEST(TvkMovie, WithoutSoundRunsOnTheSystemClock) {
+  int h = tvk_load_movie_async(tvk_media("silent.mp4"));
+  ASSERT_EQ(tvk_wait_loaded(h), 0);
   EXPECT_EQ(kit_movie_frames(h), 60);
   EXPECT_EQ(kit_movie_frame_us(h), 33333);
   kit_movie_play(h, 1, 0);
-  int start = av_now();
+  int start = tvk_now();
   kit_wait_ms(500);
-  EXPECT_NEAR(kit_movie_tell(h), av_now() - start, 60);
-  int end = av_now() + 5000;
-  while (kit_movie_state(h) > 0 && av_now() < end) kit_wait_ms(10);
+  EXPECT_NEAR(kit_movie_tell(h), tvk_now() - start, 60);
+  int end = tvk_now() + 5000;
+  while (kit_movie_state(h) > 0 && tvk_now() < end) kit_wait_ms(10);
   EXPECT_EQ(kit_movie_state(h), 0);
   EXPECT_NEAR(kit_movie_tell(h), 2000, 100);
   EXPECT_EQ(kit_release(h), 0);
 }
 
-TEST(AvMovie, SpeedTwoPlaysFourSecondsInAboutTwo) {
-  int h = av_load_movie_async(av_media("long.mp4"));
-  ASSERT_EQ(av_wait_loaded(h), 0);
+TEST(TvkMovie, SpeedTwoPlaysFourSecondsInAboutTwo) {
+  int h = tvk_load_movie_async(tvk_media("long.mp4"));
+  ASSERT_EQ(tvk_wait_loaded(h), 0);
   kit_movie_volume(0, h);
   ASSERT_EQ(kit_movie_speed(h, 2.0), 0);
-  int start = av_now();
+  int start = tvk_now();
   kit_movie_play(h, 1, 0);
   int end = start + 8000;
-  while (kit_movie_state(h) > 0 && av_now() < end) kit_wait_ms(5);
-  int took = av_now() - start;
+  while (kit_movie_state(h) > 0 && tvk_now() < end) kit_wait_ms(5);
+  int took = tvk_now() - start;
   EXPECT_EQ(kit_movie_state(h), 0);
   EXPECT_NEAR(kit_movie_tell(h), 4000, 120);
   EXPECT_NEAR(took, 2000, 400);
@@ -171,17 +171,17 @@ TEST(AvMovie, SpeedTwoPlaysFourSecondsInAboutTwo) {
 }
 
 // The calls the engine makes right after starting a load wait for it.
-TEST(AvMovie, CallsOnALoadingHandleWaitForTheLoad) {
-  int h = av_load_movie_async(av_media("good.mp4"));
+TEST(TvkMovie, CallsOnALoadingHandleWaitForTheLoad) {
+  int h = tvk_load_movie_async(tvk_media("good.mp4"));
   ASSERT_NE(h, -1);
   EXPECT_EQ(kit_movie_frames(h), 50);
   EXPECT_EQ(kit_async_state(h), 0);
   EXPECT_EQ(kit_release(h), 0);
 }
 
-TEST(AvMovie, ReleaseWhileLoadingAndTwiceNeverFails) {
-  int a = av_load_movie_async(av_media("good.ogv"));
-  int b = av_load_movie_async(av_media("good.avi"));
+TEST(TvkMovie, ReleaseWhileLoadingAndTwiceNeverFails) {
+  int a = tvk_load_movie_async(tvk_media("good.ogv"));
+  int b = tvk_load_movie_async(tvk_media("good.avi"));
   EXPECT_EQ(kit_release(a), 0);
   kit_movie_play(b, 1, 0);
   EXPECT_EQ(kit_release(b), 0);
@@ -194,7 +194,7 @@ TEST(AvMovie, ReleaseWhileLoadingAndTwiceNeverFails) {
 // Made once beside the other media; written under a temporary name and renamed, as
 // test processes run side by side.
 std::string long_gop_movie() {
-  std::string path = av_media("longgop.mp4");
+  std::string path = tvk_media("longgop.mp4");
   if (access(path.c_str(), R_OK) == 0) return path;
   std::string part = path + "." + std::to_string(getpid()) + ".mp4";
   std::string cmd =
@@ -210,17 +210,17 @@ std::string long_gop_movie() {
 
 // The seek call only records the target: the frame is decoded afterwards, the old
 // one stays up meanwhile, the position is the target, and a play waits for it.
-TEST(AvMovieSeek, ReturnsBeforeItsFrameIsDecodedAndLandsExactly) {
+TEST(TvkMovieSeek, ReturnsBeforeItsFrameIsDecodedAndLandsExactly) {
   std::string path = long_gop_movie();
   ASSERT_FALSE(path.empty()) << "could not make the long-GOP movie";
   int h = kit_load_image(path.c_str(), 0);
   ASSERT_NE(h, -1);
   kit_movie_volume(0, h);
   ASSERT_EQ(kit_movie_seek_frame(h, 280), 0);
-  EXPECT_EQ(av_test_movie_seek_state(h), 2) << "the call waited for the decoder";
+  EXPECT_EQ(tvk_test_movie_seek_state(h), 2) << "the call waited for the decoder";
   double t;
   uint64_t stamp;
-  ASSERT_TRUE(av_test_movie_shown(h, &t, &stamp));
+  ASSERT_TRUE(tvk_test_movie_shown(h, &t, &stamp));
   EXPECT_EQ(t, 0) << "the old frame stays up";
   EXPECT_EQ(kit_movie_tell(h), 11200);
   kit_movie_play(h, 1, 0);
@@ -229,15 +229,15 @@ TEST(AvMovieSeek, ReturnsBeforeItsFrameIsDecodedAndLandsExactly) {
   ASSERT_EQ(kit_movie_seek_frame(h, 262), 0);
   EXPECT_EQ(kit_movie_tell(h), 10480);
   EXPECT_EQ(kit_movie_state(h), 1);
-  ASSERT_TRUE(av_wait_seek(h));
+  ASSERT_TRUE(tvk_wait_seek(h));
   // The clock starts from the target once the frame is there.
   int landed = kit_movie_tell(h);
-  ASSERT_TRUE(av_test_movie_shown(h, &t, &stamp));
+  ASSERT_TRUE(tvk_test_movie_shown(h, &t, &stamp));
   EXPECT_NEAR(t, 10.48, 1e-3);
   std::vector<uint8_t> luma(640 * 360);
   int w, hh;
-  ASSERT_TRUE(av_test_movie_luma(h, luma.data(), int(luma.size()), &w, &hh));
-  std::vector<uint8_t> want = av_cli_frame(path, t, luma.size());
+  ASSERT_TRUE(tvk_test_movie_luma(h, luma.data(), int(luma.size()), &w, &hh));
+  std::vector<uint8_t> want = tvk_cli_frame(path, t, luma.size());
   ASSERT_EQ(want.size(), luma.size());
   EXPECT_TRUE(want == luma) << "not the frame the CLI decodes";
   EXPECT_GE(landed, 10480);
@@ -248,29 +248,29 @@ TEST(AvMovieSeek, ReturnsBeforeItsFrameIsDecodedAndLandsExactly) {
 }
 
 // A fresh movie sought to the frame it shows does no work: the frame stays.
-TEST(AvMovieSeek, ToTheFrameShownDoesNothing) {
-  int h = kit_load_image(av_media("good.mp4").c_str(), 0);
+TEST(TvkMovieSeek, ToTheFrameShownDoesNothing) {
+  int h = kit_load_image(tvk_media("good.mp4").c_str(), 0);
   ASSERT_NE(h, -1);
   double t0, t;
   uint64_t stamp0, stamp;
-  ASSERT_TRUE(av_test_movie_shown(h, &t0, &stamp0));
+  ASSERT_TRUE(tvk_test_movie_shown(h, &t0, &stamp0));
   for (int i = 0; i < 2; i++) {
     ASSERT_EQ(kit_movie_seek_frame(h, 0), 0);
-    EXPECT_EQ(av_test_movie_seek_state(h), 0) << "nothing to decode";
-    ASSERT_TRUE(av_test_movie_shown(h, &t, &stamp));
+    EXPECT_EQ(tvk_test_movie_seek_state(h), 0) << "nothing to decode";
+    ASSERT_TRUE(tvk_test_movie_shown(h, &t, &stamp));
     EXPECT_EQ(stamp, stamp0) << "the same frame, not a new decode of it";
     EXPECT_EQ(kit_movie_tell(h), 0);
   }
   ASSERT_EQ(kit_movie_seek_ms(h, 0), 0);
-  EXPECT_EQ(av_test_movie_seek_state(h), 0);
+  EXPECT_EQ(tvk_test_movie_seek_state(h), 0);
   // Once it has played, frame 0 is decoded again.
   kit_movie_volume(0, h);
   kit_movie_play(h, 1, 0);
   kit_wait_ms(100);
   kit_movie_pause(h, 0);
   ASSERT_EQ(kit_movie_seek_frame(h, 0), 0);
-  ASSERT_TRUE(av_wait_seek(h));
-  ASSERT_TRUE(av_test_movie_shown(h, &t, &stamp));
+  ASSERT_TRUE(tvk_wait_seek(h));
+  ASSERT_TRUE(tvk_test_movie_shown(h, &t, &stamp));
   EXPECT_EQ(t, 0);
   EXPECT_NE(stamp, stamp0);
   EXPECT_EQ(kit_release(h), 0);
@@ -278,12 +278,12 @@ TEST(AvMovieSeek, ToTheFrameShownDoesNothing) {
 
 // Releasing a movie whose seek is still decoding, paused or playing, loaded in the
 // background or not, and after seeks that replaced each other.
-TEST(AvMovieSeek, ReleaseDuringASeekIsSafe) {
+TEST(TvkMovieSeek, ReleaseDuringASeekIsSafe) {
   std::string path = long_gop_movie();
   ASSERT_FALSE(path.empty());
   for (int variant = 0; variant < 4; variant++) {
     SCOPED_TRACE(variant);
-    int h = variant == 3 ? av_load_movie_async(path) : kit_load_image(path.c_str(), 0);
+    int h = variant == 3 ? tvk_load_movie_async(path) : kit_load_image(path.c_str(), 0);
     ASSERT_NE(h, -1);
     kit_movie_volume(0, h);
     ASSERT_EQ(kit_movie_seek_frame(h, 290), 0);
@@ -303,21 +303,21 @@ struct BrokenCase {
 };
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.file; }
 
-class AvBrokenMovieTest : public ::testing::TestWithParam<BrokenCase> {};
+class TvkBrokenMovieTest : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(AvBrokenMovieTest, FailsAndLeavesNoHandle) {
+TEST_P(TvkBrokenMovieTest, FailsAndLeavesNoHandle) {
   std::string f = GetParam().file;
-  std::string path = f.find("missing") == 0 ? f : av_media(GetParam().file);
-  int h = av_load_movie_async(path);
+  std::string path = f.find("missing") == 0 ? f : tvk_media(GetParam().file);
+  int h = tvk_load_movie_async(path);
   ASSERT_NE(h, -1) << "a background load answers with a handle at once";
-  EXPECT_EQ(av_wait_loaded(h), -1);
+  EXPECT_EQ(tvk_wait_loaded(h), -1);
   EXPECT_EQ(kit_async_state(h), -1) << "the failed handle is gone";
   EXPECT_EQ(kit_movie_state(h), -1);
   EXPECT_EQ(kit_release(h), 0);
   EXPECT_EQ(kit_load_image(path.c_str(), 0), -1) << "loading now fails at once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AvBrokenMovieTest,
+INSTANTIATE_TEST_SUITE_P(Files, TvkBrokenMovieTest,
                          ::testing::Values(BrokenCase{"random", "random.mp4"},
                                            BrokenCase{"empty", "empty.mp4"},
                                            BrokenCase{"truncated", "truncated.mp4"},
@@ -326,9 +326,9 @@ INSTANTIATE_TEST_SUITE_P(Files, AvBrokenMovieTest,
 
 // A name is a local file name and nothing else: a URL or a protocol name opens the
 // file of that name, or fails like any missing file.
-TEST(AvMovie, NamesAreNeverUrls) {
+TEST(TvkMovie, NamesAreNeverUrls) {
   namespace fs = std::filesystem;
-  fs::path good = fs::absolute(av_media("good.mp4"));
+  fs::path good = fs::absolute(tvk_media("good.mp4"));
   char tmpl[] = "/tmp/tasvile-names-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   fs::path here = fs::current_path();
@@ -351,10 +351,10 @@ TEST(AvMovie, NamesAreNeverUrls) {
   fs::remove_all(tmpl);
 }
 
-TEST(AvMovie, APictureLoadsAsAnImage) {
-  if (!av_start_kit()) GTEST_SKIP() << "no renderer";
-  int h = av_load_movie_async(av_media("picture.png"));
-  ASSERT_EQ(av_wait_loaded(h), 0);
+TEST(TvkMovie, APictureLoadsAsAnImage) {
+  if (!tvk_start_kit()) GTEST_SKIP() << "no renderer";
+  int h = tvk_load_movie_async(tvk_media("picture.png"));
+  ASSERT_EQ(tvk_wait_loaded(h), 0);
   int w = 0, hh = 0;
   EXPECT_EQ(kit_image_size(h, &w, &hh), 0);
   EXPECT_EQ(w, 64);

@@ -3,12 +3,12 @@
 
 namespace {
 
-class AvSoundTest : public ::testing::TestWithParam<const char*> {
+class TvkSoundTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    handle = av_load_sound_async(av_media(GetParam()));
+    handle = tvk_load_sound_async(tvk_media(GetParam()));
     ASSERT_NE(handle, -1);
-    ASSERT_EQ(av_wait_loaded(handle), 0);
+    ASSERT_EQ(tvk_wait_loaded(handle), 0);
     kit_sound_volume(0, handle);
   }
   void TearDown() override {
@@ -19,13 +19,13 @@ class AvSoundTest : public ::testing::TestWithParam<const char*> {
   int handle = -1;
 };
 
-TEST_P(AvSoundTest, LengthWithinFiftyMilliseconds) {
+TEST_P(TvkSoundTest, LengthWithinFiftyMilliseconds) {
   EXPECT_NEAR(kit_sound_length(handle), 3000, 50);
   EXPECT_EQ(kit_sound_playing(handle), 0);
   EXPECT_EQ(kit_sound_tell(handle), 0);
 }
 
-TEST_P(AvSoundTest, StopKeepsThePositionAndPlayGoesOnFromIt) {
+TEST_P(TvkSoundTest, StopKeepsThePositionAndPlayGoesOnFromIt) {
   ASSERT_EQ(kit_sound_play(handle, 1, 1), 0);
   EXPECT_EQ(kit_sound_playing(handle), 1);
   kit_wait_ms(400);
@@ -45,7 +45,7 @@ TEST_P(AvSoundTest, StopKeepsThePositionAndPlayGoesOnFromIt) {
   EXPECT_LT(kit_sound_tell(handle), 100);
 }
 
-TEST_P(AvSoundTest, SeekThenPlayToTheEnd) {
+TEST_P(TvkSoundTest, SeekThenPlayToTheEnd) {
   ASSERT_EQ(kit_sound_seek(2000, handle), 0);
   EXPECT_EQ(kit_sound_tell(handle), 2000);
   EXPECT_EQ(kit_sound_playing(handle), 0) << "a seek does not start a stopped sound";
@@ -54,8 +54,8 @@ TEST_P(AvSoundTest, SeekThenPlayToTheEnd) {
   int t = kit_sound_tell(handle);
   EXPECT_GT(t, 2100);
   EXPECT_LT(t, 2500);
-  int end = av_now() + 3000;
-  while (kit_sound_playing(handle) == 1 && av_now() < end) kit_wait_ms(10);
+  int end = tvk_now() + 3000;
+  while (kit_sound_playing(handle) == 1 && tvk_now() < end) kit_wait_ms(10);
   EXPECT_EQ(kit_sound_playing(handle), 0);
   EXPECT_NEAR(kit_sound_tell(handle), kit_sound_length(handle), 60);
   // A played-out sound plays again from the start.
@@ -65,30 +65,30 @@ TEST_P(AvSoundTest, SeekThenPlayToTheEnd) {
   EXPECT_LT(kit_sound_tell(handle), 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, AvSoundTest,
+INSTANTIATE_TEST_SUITE_P(Formats, TvkSoundTest,
                          ::testing::Values("good.wav", "good.mp3", "good.ogg", "good.opus", "good.wma"),
                          [](const auto& info) {
                            std::string n = info.param;
                            return n.substr(n.find('.') + 1);
                          });
 
-TEST(AvSound, BrokenFilesFailAndLeaveNoHandle) {
-  for (std::string path : {av_media("random.mp3"), av_media("empty.mp4"), av_media("truncated.mp4"),
+TEST(TvkSound, BrokenFilesFailAndLeaveNoHandle) {
+  for (std::string path : {tvk_media("random.mp3"), tvk_media("empty.mp4"), tvk_media("truncated.mp4"),
                            std::string("missing/none.wav")}) {
     SCOPED_TRACE(path);
-    int h = av_load_sound_async(path);
+    int h = tvk_load_sound_async(path);
     ASSERT_NE(h, -1);
-    EXPECT_EQ(av_wait_loaded(h), -1);
+    EXPECT_EQ(tvk_wait_loaded(h), -1);
     EXPECT_EQ(kit_sound_playing(h), -1);
     EXPECT_EQ(kit_release(h), 0);
     EXPECT_EQ(kit_sound_load(path.c_str(), 3, -1), -1);
   }
 }
 
-TEST(AvSound, SeveralPlayAtOnceWithAMovie) {
-  int a = kit_sound_load(av_media("good.wav").c_str(), 3, -1);
-  int b = kit_sound_load(av_media("good.ogg").c_str(), 3, -1);
-  int m = kit_load_image(av_media("good.mp4").c_str(), 0);
+TEST(TvkSound, SeveralPlayAtOnceWithAMovie) {
+  int a = kit_sound_load(tvk_media("good.wav").c_str(), 3, -1);
+  int b = kit_sound_load(tvk_media("good.ogg").c_str(), 3, -1);
+  int m = kit_load_image(tvk_media("good.mp4").c_str(), 0);
   ASSERT_NE(a, -1);
   ASSERT_NE(b, -1);
   ASSERT_NE(m, -1);

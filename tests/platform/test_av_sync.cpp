@@ -28,11 +28,11 @@ void listen(const float* samples, int frames, uint64_t stamp) {
   }
 }
 
-TEST(AvSync, FlashesAreShownWithin40MillisecondsOfTheirBeeps) {
-  int h = av_load_movie_async(av_media("sync.mp4"));
-  ASSERT_EQ(av_wait_loaded(h), 0);
+TEST(TvkSync, FlashesAreShownWithin40MillisecondsOfTheirBeeps) {
+  int h = tvk_load_movie_async(tvk_media("sync.mp4"));
+  ASSERT_EQ(tvk_wait_loaded(h), 0);
   kit_movie_volume(255, h);
-  av_mixer_tap(listen);
+  tvk_mixer_tap(listen);
   kit_movie_play(h, 1, 0);
   // The first frame has been up since the load; its flash says nothing of sync.
   double started = seconds(SDL_GetPerformanceCounter());
@@ -40,14 +40,14 @@ TEST(AvSync, FlashesAreShownWithin40MillisecondsOfTheirBeeps) {
   uint64_t last_stamp = 0;
   bool white = false;
   static uint8_t luma[160 * 120];
-  int end = av_now() + 20000;
-  while (av_now() < end) {
-    av_test_movie_advance(h);
+  int end = tvk_now() + 20000;
+  while (tvk_now() < end) {
+    tvk_test_movie_advance(h);
     double t;
     uint64_t stamp;
     int w, hh;
-    if (av_test_movie_shown(h, &t, &stamp) && stamp != last_stamp &&
-        av_test_movie_luma(h, luma, sizeof luma, &w, &hh)) {
+    if (tvk_test_movie_shown(h, &t, &stamp) && stamp != last_stamp &&
+        tvk_test_movie_luma(h, luma, sizeof luma, &w, &hh)) {
       last_stamp = stamp;
       long sum = 0;
       for (int i = 0; i < w * hh; i++) sum += luma[i];
@@ -58,7 +58,7 @@ TEST(AvSync, FlashesAreShownWithin40MillisecondsOfTheirBeeps) {
     SDL_Delay(2);
   }
   kit_movie_pause(h, 0);
-  av_mixer_tap(nullptr);
+  tvk_mixer_tap(nullptr);
   kit_release(h);
 
   std::lock_guard<std::mutex> hold(g_lock);

@@ -14,17 +14,17 @@ struct TextureCase {
 };
 void PrintTo(const TextureCase& c, std::ostream* os) { *os << c.file; }
 
-class AvTextureTest : public ::testing::TestWithParam<TextureCase> {};
+class TvkTextureTest : public ::testing::TestWithParam<TextureCase> {};
 
 // mp4 frames are 4:2:0 and go up as they are; the Theora ones are 4:4:4 and the
 // Motion JPEG ones full-range 4:4:4 of an odd size: both are converted first.
-TEST_P(AvTextureTest, DrawnFrameMatchesTheDecodedLuma) {
-  if (!av_start_kit()) GTEST_SKIP() << "no renderer";
+TEST_P(TvkTextureTest, DrawnFrameMatchesTheDecodedLuma) {
+  if (!tvk_start_kit()) GTEST_SKIP() << "no renderer";
   const TextureCase& c = GetParam();
-  int h = kit_load_image(av_media(c.file).c_str(), 0);
+  int h = kit_load_image(tvk_media(c.file).c_str(), 0);
   ASSERT_NE(h, -1);
   ASSERT_EQ(kit_movie_seek_frame(h, 20), 0);
-  ASSERT_TRUE(av_wait_seek(h));
+  ASSERT_TRUE(tvk_wait_seek(h));
   int tw = 0, th = 0;
   ASSERT_EQ(kit_image_size(h, &tw, &th), 0);
   ASSERT_EQ(tw, c.w);
@@ -41,7 +41,7 @@ TEST_P(AvTextureTest, DrawnFrameMatchesTheDecodedLuma) {
   kit_set_target(kBackBuffer);
   std::vector<uint8_t> luma(n);
   int w, hh;
-  ASSERT_TRUE(av_test_movie_luma(h, luma.data(), n, &w, &hh));
+  ASSERT_TRUE(tvk_test_movie_luma(h, luma.data(), n, &w, &hh));
   double diff = 0;
   for (int i = 0; i < n; i++) {
     uint32_t p = argb[i];
@@ -55,7 +55,7 @@ TEST_P(AvTextureTest, DrawnFrameMatchesTheDecodedLuma) {
   kit_release(h);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, AvTextureTest,
+INSTANTIATE_TEST_SUITE_P(Formats, TvkTextureTest,
                          ::testing::Values(TextureCase{"good.mp4", 160, 120, false},
                                            TextureCase{"good.ogv", 160, 120, false},
                                            TextureCase{"odd.avi", 161, 121, true}),
