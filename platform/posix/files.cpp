@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/kit.h"
+#include "platform/posix/posix.h"
 
 namespace {
 
@@ -31,15 +32,25 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-int kit_read_file(const char* path, void* buffer, int max) {
-  if (!path || !buffer || max < 0) return -1;
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+// Non-blocking only for the open itself: reads then wait as usual.
+int posix_open_regular(const char* path) {
+  if (!path || !*path) return -1;
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     close(fd);
     return -1;
   }
+  return fd;
+}
+
+int kit_read_file(const char* path, void* buffer, int max) {
+  if (!path || !buffer || max < 0) return -1;
+  int fd = posix_open_regular(path);
+  if (fd < 0) return -1;
   char* p = static_cast<char*>(buffer);
   int total = 0;
   while (total < max) {

@@ -73,15 +73,20 @@ int kit_find_first(const char* pattern, KitFindEntry* entry) {
   while (dirent* d = readdir(dir)) {
     size_t len = strlen(d->d_name);
     if (len >= sizeof entry->name || !matches(last, d->d_name)) continue;
+    // Only folders and regular files: a FIFO, socket or device named like media
+    // would block whoever opens it. Links and file systems that give no type need
+    // a look at the entry itself (stat opens nothing, so it cannot block).
+    unsigned char type = d->d_type;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+      struct stat st;
+      type = DT_UNKNOWN;
+      if (fstatat(dirfd(dir), d->d_name, &st, 0) == 0)
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (type != DT_DIR && type != DT_REG) continue;
     KitFindEntry e{};
     memcpy(e.name, d->d_name, len + 1);
-    e.is_directory = d->d_type == DT_DIR ? 1 : 0;
-    // Links and file systems that give no type need a look at the entry itself.
-    if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
-      struct stat st;
-      std::string full = folder + "/" + d->d_name;
-      e.is_directory = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
-    }
+    e.is_directory = type == DT_DIR ? 1 : 0;
     s->entries.push_back(e);
   }
   closedir(dir);

@@ -13,3 +13,7 @@ void kit_lock_release();
 // How kit_shell_open starts a program; tests put a recorder here. Returns 0 when started.
 using PosixSpawn = int (*)(const char* program, char* const argv[]);
 extern PosixSpawn posix_spawn_program;
+
+// Opens a regular file for reading, close-on-exec; -1 for anything else (a FIFO,
+// socket or device never blocks the open, a folder is refused).
+int posix_open_regular(const char* path);

@@ -1,11 +1,12 @@
 // The line reader: UTF-8 bytes out of a UTF-8 or UTF-16 file.
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "platform/kit.h"
 #include "platform/posix/handles.h"
+#include "platform/posix/posix.h"
 
 namespace {
 
@@ -154,11 +155,10 @@ void reader_free(void* reader) {
 
 int kit_file_open(const char* path, int) {
   if (!path) return -1;
-  FILE* f = fopen(path, "rbe");
-  if (!f) return -1;
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-    fclose(f);
+  int fd = posix_open_regular(path);
+  FILE* f = fd < 0 ? nullptr : fdopen(fd, "rb");
+  if (!f) {
+    if (fd >= 0) close(fd);
     return -1;
   }
   Reader* r = new Reader;

@@ -68,6 +68,21 @@ TEST(PosixFiles, WriteKeepsTheFilesPermissions) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A FIFO named like a settings or subtitle file has no writer: opening it would
+// wait for ever. The alarm turns such a wait into a failure.
+TEST(PosixFiles, OnlyRegularFilesAreRead) {
+  TempFolder temp;
+  ASSERT_EQ(mkfifo((temp / "cues.srt").c_str(), 0644), 0);
+  char buffer[16];
+  alarm(20);
+  for (std::string path : {temp / "cues.srt", std::string("/dev/zero"), temp.path}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(kit_file_open(path.c_str(), 0), -1);
+    EXPECT_EQ(kit_read_file(path.c_str(), buffer, sizeof buffer), -1);
+  }
+  alarm(0);
+}
+
 TEST(PosixFiles, MakeFolder) {
   TempFolder temp;
   EXPECT_EQ(kit_make_folder((temp / "Vardelium").c_str()), 0);

@@ -1,6 +1,11 @@
 // Directory search: wildcards in the last element only, letter case ignored,
 // "." and "..", the directory flag, and no shell anywhere.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -87,6 +92,33 @@ TEST_F(PosixFind, AllEntriesWithDotsAndDirectoryFlags) {
   std::sort(want.begin(), want.end(), [](auto& a, auto& b) { return a.name < b.name; });
   std::sort(got.begin(), got.end(), [](auto& a, auto& b) { return a.name < b.name; });
   EXPECT_EQ(got, want);
+}
+
+// A FIFO, socket or device named like media is never listed, nor a link to one;
+// links to files and folders are listed as what they lead to.
+TEST_F(PosixFind, OnlyRegularFilesAndFolders) {
+  TempFolder d;
+  write_bytes(d / "file.mp4", "x");
+  mkdir((d / "folder").c_str(), 0755);
+  ASSERT_EQ(mkfifo((d / "fifo.mp4").c_str(), 0644), 0);
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string sock_path = d / "sock.mp4";
+  ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+  strcpy(addr.sun_path, sock_path.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  struct Link {
+    const char* name;
+    std::string to;
+  } links[] = {{"to_fifo.mp4", d / "fifo.mp4"}, {"to_null.mp4", "/dev/null"},
+               {"to_file.mp4", d / "file.mp4"}, {"to_folder", d / "folder"},
+               {"dangling.mp4", d / "none.mp4"}};
+  for (const Link& l : links) ASSERT_EQ(symlink(l.to.c_str(), (d / l.name).c_str()), 0);
+  std::vector<Found> want = {{".", 1}, {"..", 1}, {"file.mp4", 0}, {"folder", 1},
+                             {"to_file.mp4", 0}, {"to_folder", 1}};
+  EXPECT_EQ(find_all(d.path + "/*"), want);
+  close(sock);
 }
 
 TEST_F(PosixFind, RelativePatternsUseTheWorkingDirectory) {
