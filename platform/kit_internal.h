@@ -55,10 +55,14 @@ int kit_image_upload(SDL_Surface* surface, int handle);
 // ---- movies, sounds and pending loads (av) -------------------------------
 // Window thread. The texture of a movie's newest frame, uploaded if it changed.
 bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h);
-// Stops and frees a movie, sound or pending load; called by kit_release.
+// Stops and frees a movie, sound or pending load; called by kit_release. A load
+// still running is not waited for: its thread frees what it made.
 void tvk_release(KitKind kind, void* data);
 // A call on a pending handle waits for its load: afterwards the handle holds the
 // loaded object, or is free when the load failed.
 void tvk_finish_pending(int handle);
+// The end of the kit: waits a short while for loads still running (released ones
+// included) and abandons the rest; returns how many were abandoned.
+int tvk_end_loads();
 // Window thread, once a frame from kit_key_state: lets movies upload and sounds mix.
 void tvk_pump();

@@ -86,4 +86,38 @@ head -c 65536 /dev/urandom > random.mp4
 : > empty.mp4
 head -c "$(($(stat -c %s good.mp4) / 3))" good.mp4 > truncated.mp4
 head -c 4096 /dev/urandom > random.mp3
+# Hostile and damaged files: each must fail or end in bounded time.
+# Playlists and a concat script named like movies: they would open other files.
+ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=2" -c:v libx264 -preset veryfast \
+   -pix_fmt yuv420p -f mpegts seg0.ts
+printf '#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:2.0,\nseg0.ts\n' \
+  > live.mp4
+printf '#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nseg0.ts\n#EXT-X-ENDLIST\n' > vod.mp4
+printf 'ffconcat version 1.0\nfile good.mp4\nfile good.mp4\n' > concat.mp4
+# AVIs whose video rate claims one frame per 5328 s: 75 hours for 2 s of media, and
+# three silent frames that all fit in the decoder's queue.
+ff -f lavfi -i "testsrc=size=160x120:rate=25" -frames:v 3 -c:v mpeg4 -q:v 4 three.avi
+for pair in good.avi:badts.avi three.avi:badts3.avi; do
+  python3 - "${pair%%:*}" "${pair#*:}" <<'PY'
+import struct, sys
+d = bytearray(open(sys.argv[1], 'rb').read())
+i = d.find(b'strh')
+struct.pack_into('<II', d, i + 28, 5328, 1)  # dwScale, dwRate
+open(sys.argv[2], 'wb').write(d)
+PY
+done
+# An H.264 movie with every 97th byte of its frame data flipped: decoder warnings galore.
+python3 - good.mp4 flipped.mp4 <<'PY'
+import sys
+d = bytearray(open(sys.argv[1], 'rb').read())
+i = d.find(b'mdat') + 2048
+for j in range(i, len(d) - 4096, 97):
+    d[j] ^= 0x10
+open(sys.argv[2], 'wb').write(d)
+PY
+# Frames that are not 8-bit 4:2:0: converted on the video thread.
+ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=2" -c:v libx264 -preset veryfast \
+   -pix_fmt yuv420p10le deep10.mp4
+ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=2" -c:v libx264 -preset veryfast \
+   -pix_fmt yuv422p yuv422.mp4
 echo "$version" > .done

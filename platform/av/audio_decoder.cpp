@@ -96,8 +96,13 @@ static bool drain_filter(TvkAudioDecoder* d, AVFrame* out) {
     int n = out->nb_samples;
     double time = d->first_time + double(d->out_frames) * d->rate / kMixRate;
     d->out_frames += n;
+    // Damaged stamps can put the start hours away: the count is taken in double
+    // and only narrowed once it is known to be below n.
     int skip = 0;
-    if (time < d->start) skip = int(std::ceil((d->start - time) * kMixRate / d->rate));
+    if (time < d->start) {
+      double frames = std::ceil((d->start - time) * kMixRate / d->rate);
+      skip = frames < n ? int(frames) : n;  // NaN too
+    }
     if (skip >= n) {
       av_frame_unref(out);
       continue;

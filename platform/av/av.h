@@ -33,9 +33,13 @@ struct TvkInput {
   uint8_t* memory = nullptr;  // av_malloc'd copy of the whole file
   int64_t size = 0;
   int64_t pos = 0;
+  // Reads give up once either is set: the load was abandoned, the workers stop.
+  std::atomic<const std::atomic<bool>*> cancel{nullptr};
+  const std::atomic<bool>* stop = nullptr;
 };
-bool tvk_input_open_file(TvkInput* in, const char* path);
-bool tvk_input_open_memory(TvkInput* in, const char* path);  // reads the whole file first
+// Both take fd, a regular file open for reading; path only helps the probe.
+bool tvk_input_open_file(TvkInput* in, const char* path, int fd);
+bool tvk_input_open_memory(TvkInput* in, const char* path, int fd);  // reads the whole file first
 void tvk_input_close(TvkInput* in);
 // Seconds of the container's first timestamp (0 when unknown): our time zero.
 double tvk_input_origin(const TvkInput* in);
@@ -196,9 +200,13 @@ struct TvkMovie {
   SwsContext* sws = nullptr;
   AVFrame* converted = nullptr;
   uint64_t shown_stamp = 0;   // when current became the frame shown (test hook)
+  double shown_clock = 0;     // the clock then
+  uint64_t progress_stamp = 0;  // last new frame or sound heard moving while playing
+  double sound_seen = -1;       // the sound's position then
   bool settled = false;       // handed to the window thread
 };
-TvkMovie* tvk_movie_open(const char* path);
+// fd: the file, taken over; cancel: set when the load is abandoned.
+TvkMovie* tvk_movie_open(const char* path, int fd, const std::atomic<bool>* cancel);
 void tvk_movie_free(TvkMovie* m);
 // Restarts the workers from media time t (seconds); returns at once, the frame
 // shown changes when the run's first frame is ready.
@@ -233,12 +241,16 @@ struct TvkSound {
   double position = 0;  // where the next run starts
   bool playing = false;
 };
-TvkSound* tvk_sound_open(const char* path);
+TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* cancel);
 void tvk_sound_free(TvkSound* s);
 void tvk_sound_run(TvkSound* s, double t);  // restarts the worker from t
 void tvk_sound_halt(TvkSound* s);           // stops the worker, keeps the position
 double tvk_sound_position(TvkSound* s);
 bool tvk_sound_active(TvkSound* s);
+
+// ---- decoder messages (log.cpp) ----------------------------------------------
+// A new file is being loaded: its messages get a fresh allowance.
+void tvk_log_new_item();
 
 // ---- lookups (loader.cpp) --------------------------------------------------
 // The movie or sound behind a handle, waiting for a pending load first.

@@ -1,4 +1,8 @@
-// Opening containers through our own I/O, so that a name is only ever a local file.
+// Opening containers through our own I/O, so that a name is only ever a local file,
+// and only with the demuxers of plain movie and sound files.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/av/av.h"
@@ -7,8 +11,28 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
+// Containers users name by extension. Never a demuxer that opens other files or
+// reads without end (playlists, concat, DASH, IMF, image sequences).
+static const char kDemuxers[] =
+    "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,asf,ogg,mpeg,mpegts,mpegvideo,flv,"
+    "wav,w64,mp3,flac,aac,ac3,eac3,dts,aiff,caf,au,amr,ape,wv,tta,mpc,mpc8,dv,mxf,rm,"
+    "nut,ivf,h264,hevc,m4v,truehd";
+
+static bool interrupted(const TvkInput* in) {
+  const std::atomic<bool>* cancel = in->cancel;
+  return (cancel && cancel->load()) || (in->stop && in->stop->load());
+}
+
+static int interrupt_callback(void* opaque) { return interrupted(static_cast<TvkInput*>(opaque)); }
+
+// Whatever a demuxer asks for, no second file is opened.
+static int refuse_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+  return AVERROR(EPERM);
+}
+
 static int file_read(void* opaque, uint8_t* buf, int size) {
   TvkInput* in = static_cast<TvkInput*>(opaque);
+  if (interrupted(in)) return AVERROR_EXIT;
   size_t n = fread(buf, 1, size, in->file);
   return n > 0 ? int(n) : AVERROR_EOF;
 }
@@ -57,8 +81,11 @@ static bool open_container(TvkInput* in, const char* path, bool memory) {
   if (!in->fmt) return false;
   in->fmt->pb = in->io;
   in->fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+  in->fmt->format_whitelist = av_strdup(kDemuxers);
+  in->fmt->io_open = refuse_open;
+  in->fmt->interrupt_callback.callback = interrupt_callback;
+  in->fmt->interrupt_callback.opaque = in;
   AVDictionary* options = nullptr;
-  // Demuxers that open further files (playlists) may open local files only.
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   // The name only helps probing; it is never opened by FFmpeg.
   int err = avformat_open_input(&in->fmt, path, nullptr, &options);
@@ -71,31 +98,32 @@ static bool open_container(TvkInput* in, const char* path, bool memory) {
   return true;
 }
 
-bool tvk_input_open_file(TvkInput* in, const char* path) {
-  if (!path || !*path) return false;
-  in->file = fopen(path, "rb");
-  if (!in->file) return false;
+bool tvk_input_open_file(TvkInput* in, const char* path, int fd) {
+  in->file = fd < 0 ? nullptr : fdopen(fd, "rb");
+  if (!in->file) {
+    if (fd >= 0) close(fd);
+    return false;
+  }
   if (fseeko(in->file, 0, SEEK_END) == 0) in->size = ftello(in->file);
   fseeko(in->file, 0, SEEK_SET);
   if (in->size <= 0) return false;
   return open_container(in, path, false);
 }
 
-bool tvk_input_open_memory(TvkInput* in, const char* path) {
-  if (!path || !*path) return false;
-  FILE* f = fopen(path, "rb");
-  if (!f) return false;
-  int64_t size = -1;
-  if (fseeko(f, 0, SEEK_END) == 0) size = ftello(f);
-  fseeko(f, 0, SEEK_SET);
-  if (size <= 0 || size > (int64_t(1) << 31)) {
-    fclose(f);
-    return false;
+bool tvk_input_open_memory(TvkInput* in, const char* path, int fd) {
+  if (fd < 0) return false;
+  off_t size = lseek(fd, 0, SEEK_END);
+  bool ok = size > 0 && size <= (off_t(1) << 31) && lseek(fd, 0, SEEK_SET) == 0;
+  in->memory = ok ? static_cast<uint8_t*>(av_malloc(size)) : nullptr;
+  int64_t got = 0;
+  while (in->memory && got < size && !interrupted(in)) {
+    ssize_t n = read(fd, in->memory + got, size_t(size - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
   }
-  in->memory = static_cast<uint8_t*>(av_malloc(size));
-  bool read_all = in->memory && fread(in->memory, 1, size, f) == size_t(size);
-  fclose(f);
-  if (!read_all) return false;
+  close(fd);
+  if (!in->memory || got != size) return false;
   in->size = size;
   return open_container(in, path, true);
 }

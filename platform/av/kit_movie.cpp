@@ -28,7 +28,8 @@ int kit_movie_frames(int movie) {
 int kit_movie_frame_us(int movie) {
   TvkMovie* m = tvk_find_movie(movie);
   if (!m) return -1;
-  return int(std::lround(m->frame_seconds * 1e6));
+  // A damaged rate can claim hours per frame.
+  return m->frame_seconds * 1e6 >= INT_MAX ? INT_MAX : int(std::lround(m->frame_seconds * 1e6));
 }
 
 // Moves to t keeping the play state; a time past the end is refused. The seek

@@ -1,10 +1,26 @@
 // kit_load_image and kit_sound_load, now or in the background, and the handles
 // of loads still running.
+//
+// A load is never waited for by a release: the handle goes at once and the loader
+// frees what it made when it finishes. Only the end of the kit waits, and only for
+// kLoadsEndMs.
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
 
 #include "platform/av/av.h"
+#include "platform/av/test_hooks.h"
+#include "platform/posix/posix.h"
 
 static bool g_async = false;
+static constexpr int kLoadsEndMs = 1500;
+
+// Loads whose thread is still running, released or not.
+static std::mutex g_running_lock;
+static std::condition_variable g_running_changed;
+static int g_running = 0;
+static bool g_hold = false;  // test hook: loads wait before they start
 
 namespace {
 enum PendingWant { kWantPictureOrMovie, kWantSound };
@@ -12,6 +28,8 @@ enum PendingWant { kWantPictureOrMovie, kWantSound };
 struct TvkPending {
   SDL_Thread* worker = nullptr;  // SDL's own thread: SDL frees its error text when it ends
   std::atomic<bool> done{false};
+  std::atomic<bool> abandoned{false};  // released while loading: the loader frees it
+  std::mutex lock;                     // done and abandoned change together under it
   PendingWant want = kWantPictureOrMovie;
   std::string path;
   SDL_Surface* surface = nullptr;
@@ -20,18 +38,52 @@ struct TvkPending {
 };
 }  // namespace
 
-// The load itself, on whichever thread: by content, a picture or else a movie.
-static int load(void* data) {
-  TvkPending* p = static_cast<TvkPending*>(data);
+static void free_results(TvkPending* p) {
+  if (p->surface) SDL_FreeSurface(p->surface);
+  p->surface = nullptr;
+  tvk_movie_free(p->movie);
+  p->movie = nullptr;
+  tvk_sound_free(p->sound);
+  p->sound = nullptr;
+}
+
+// By content, a picture or else a movie. Only a regular file is opened at all: a
+// FIFO or device would block the open or the reads for ever.
+static void load_now(TvkPending* p) {
   const char* path = p->path.c_str();
+  tvk_log_new_item();
+  int fd = posix_open_regular(path);
+  if (fd < 0) return;
   if (p->want == kWantSound) {
-    p->sound = tvk_sound_open(path);
+    p->sound = tvk_sound_open(path, fd, &p->abandoned);
   } else if (kit_is_image_file(path)) {
+    close(fd);
     p->surface = kit_image_decode(path);
   } else {
-    p->movie = tvk_movie_open(path);
+    p->movie = tvk_movie_open(path, fd, &p->abandoned);
   }
-  p->done = true;
+}
+
+static int load_thread(void* data) {
+  TvkPending* p = static_cast<TvkPending*>(data);
+  {
+    std::unique_lock<std::mutex> hold(g_running_lock);
+    g_running_changed.wait(hold, [] { return !g_hold; });
+  }
+  load_now(p);
+  bool orphan;
+  {
+    std::lock_guard<std::mutex> hold(p->lock);
+    p->done = true;
+    orphan = p->abandoned;
+  }
+  if (orphan) {
+    free_results(p);
+    delete p;
+  }
+  std::lock_guard<std::mutex> hold(g_running_lock);
+  g_running--;
+  g_running_changed.notify_all();
   return 0;
 }
 
@@ -68,11 +120,15 @@ static int start_load(const char* path, PendingWant want) {
   p->path = path;
   if (g_async) {
     int handle = kit_handle_add(kKindPending, p);
-    p->worker = SDL_CreateThread(load, "load", p);
-    if (!p->worker) load(p);
+    {
+      std::lock_guard<std::mutex> hold(g_running_lock);
+      g_running++;
+    }
+    p->worker = SDL_CreateThread(load_thread, "load", p);
+    if (!p->worker) load_thread(p);
     return handle;
   }
-  load(p);
+  load_now(p);
   int handle = -1;
   if (p->surface) {
     handle = kit_image_upload(p->surface, -1);
@@ -108,6 +164,22 @@ void tvk_finish_pending(int handle) {
   if (o && o->kind == kKindPending) settle(handle, static_cast<TvkPending*>(o->data));
 }
 
+// A load still running is left to its thread, which frees what it made.
+static void release_pending(TvkPending* p) {
+  {
+    std::lock_guard<std::mutex> hold(p->lock);
+    if (!p->done) {
+      p->abandoned = true;
+      if (p->worker) SDL_DetachThread(p->worker);
+      p->worker = nullptr;
+      return;
+    }
+  }
+  join(p);
+  free_results(p);
+  delete p;
+}
+
 void tvk_release(KitKind kind, void* data) {
   if (!data) return;
   if (kind == kKindMovie) {
@@ -115,13 +187,25 @@ void tvk_release(KitKind kind, void* data) {
   } else if (kind == kKindSound) {
     tvk_sound_free(static_cast<TvkSound*>(data));
   } else if (kind == kKindPending) {
-    TvkPending* p = static_cast<TvkPending*>(data);
-    join(p);
-    if (p->surface) SDL_FreeSurface(p->surface);
-    tvk_movie_free(p->movie);
-    tvk_sound_free(p->sound);
-    delete p;
+    release_pending(static_cast<TvkPending*>(data));
   }
+}
+
+int tvk_end_loads() {
+  std::unique_lock<std::mutex> hold(g_running_lock);
+  g_running_changed.wait_for(hold, std::chrono::milliseconds(kLoadsEndMs), [] { return g_running == 0; });
+  return g_running;
+}
+
+void tvk_test_hold_loads(bool held) {
+  std::lock_guard<std::mutex> hold(g_running_lock);
+  g_hold = held;
+  g_running_changed.notify_all();
+}
+
+int tvk_test_loads_running() {
+  std::lock_guard<std::mutex> hold(g_running_lock);
+  return g_running;
 }
 
 TvkMovie* tvk_find_movie(int handle) {

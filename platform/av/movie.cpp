@@ -1,4 +1,5 @@
 // A movie: opening, its clock, seeking and taking the frame that is due.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -67,6 +68,7 @@ static void show_front(TvkMovie* m) {
   q->changed.notify_all();
   m->uploaded = false;
   m->shown_stamp = tvk_now_stamp();
+  m->shown_clock = m->current_time;
   if (m->current->width > 0) {
     m->width = m->current->width;
     m->height = m->current->height;
@@ -83,19 +85,23 @@ static bool take_first_frame(TvkMovie* m) {
   return true;
 }
 
-TvkMovie* tvk_movie_open(const char* path) {
+TvkMovie* tvk_movie_open(const char* path, int fd, const std::atomic<bool>* cancel) {
   TvkMovie* m = new TvkMovie;
   m->video_packets.max_items = 64;
   m->audio_packets.max_items = 96;
   m->video_frames.max_items = 6;
-  if (!tvk_input_open_file(&m->input, path) || !probe_movie(m)) {
+  m->input.cancel = cancel;
+  m->input.stop = &m->stop;
+  if (!tvk_input_open_file(&m->input, path, fd) || !probe_movie(m)) {
     tvk_movie_free(m);
     return nullptr;
   }
   if (m->audio_index >= 0) tvk_mixer_add(&m->voice);
   m->run_start = 0;
   tvk_movie_start_workers(m);
-  if (!take_first_frame(m)) {
+  bool shown = take_first_frame(m);
+  m->input.cancel = nullptr;  // the load's flag ends with the load
+  if (!shown) {
     tvk_movie_free(m);
     return nullptr;
   }
@@ -179,6 +185,7 @@ void tvk_movie_set_playing(TvkMovie* m, bool on) {
     m->late_clock = -1;
   }
   m->sys_anchor_stamp = tvk_now_stamp();
+  m->progress_stamp = m->sys_anchor_stamp;
   m->playing = on;
   if (on) m->played = true;
   // After a seek the sound starts with the picture.
@@ -198,8 +205,29 @@ static void finish_seek(TvkMovie* m) {
   m->voice.playing = m->playing;
 }
 
+// Damaged timestamps must not hold a movie for ever. Once the decoder has put its
+// last frame and the sound has played out, nothing keeps time but the frames' own
+// stamps: a frame is then held at most kTailHold. And a playing movie that shows
+// no new frame and plays no sound for g_stall_seconds, with no frame due soon,
+// ends as at its natural end.
+static constexpr double kTailHold = 3.0;
+static constexpr double kFarAhead = 30.0;
+static double g_stall_seconds = 5.0;
+
+void tvk_test_stall_seconds(double seconds) { g_stall_seconds = seconds; }
+
+static void end_now(TvkMovie* m, double clock) {
+  m->sys_anchor_time = clock;
+  m->sys_anchor_stamp = tvk_now_stamp();
+  m->playing = false;
+  m->voice.playing = false;
+  m->ended = true;
+}
+
 void tvk_movie_advance(TvkMovie* m) {
+  uint64_t now = tvk_now_stamp();
   if (m->ended) return;
+  if (!m->playing || m->seek_pending) m->progress_stamp = now;  // a pause is no stall
   if (m->seek_pending) {
     m->late_clock = -1;
     if (!m->restarted) return;
@@ -210,12 +238,23 @@ void tvk_movie_advance(TvkMovie* m) {
   if (!m->running) return;
   double clock = tvk_movie_clock(m);
   m->late_clock = m->playing ? clock : -1;
+  bool sound_done = true;
+  if (m->audio_on) {
+    double heard;
+    if (tvk_voice_clock(&m->voice, &heard, &sound_done) && !sound_done && heard != m->sound_seen) {
+      m->sound_seen = heard;
+      m->progress_stamp = now;
+    }
+  }
   TvkFrameQueue* q = &m->video_frames;
   bool video_done;
+  double next_due = -1;
   {
     std::lock_guard<std::mutex> hold(q->lock);
+    bool tail = q->finished && sound_done;
     bool took = false;
-    while (!q->items.empty() && q->times.front() <= clock + 0.002) {
+    while (!q->items.empty() && (q->times.front() <= clock + 0.002 ||
+                                 (tail && !took && clock >= m->shown_clock + kTailHold))) {
       av_frame_free(&m->current);
       m->current = q->items.front();
       m->current_time = q->times.front();
@@ -225,24 +264,22 @@ void tvk_movie_advance(TvkMovie* m) {
     }
     if (took) {
       m->uploaded = false;
-      m->shown_stamp = tvk_now_stamp();
+      m->shown_stamp = now;
+      m->shown_clock = clock;
+      m->progress_stamp = now;
       q->changed.notify_all();
     }
     video_done = q->finished && q->items.empty();
+    if (!q->items.empty()) next_due = q->times.front();
   }
-  if (!video_done || !m->playing) return;
+  if (!m->playing) return;
+  bool far = next_due < 0 ? !video_done : next_due > clock + kFarAhead;
+  if (far && tvk_stamp_seconds(m->progress_stamp, now) >= g_stall_seconds) {
+    end_now(m, clock);
+    return;
+  }
+  if (!video_done) return;
   // The last frame stays up for its own duration, and the sound plays out.
-  bool sound_done = true;
-  if (m->audio_on) {
-    double t;
-    tvk_voice_clock(&m->voice, &t, &sound_done);
-  }
-  double end = m->current_time + m->frame_seconds;
-  if (sound_done && clock >= end) {
-    m->sys_anchor_time = clock;
-    m->sys_anchor_stamp = tvk_now_stamp();
-    m->playing = false;
-    m->voice.playing = false;
-    m->ended = true;
-  }
+  double end = std::min(m->current_time + m->frame_seconds, m->shown_clock + kTailHold);
+  if (sound_done && clock >= end) end_now(m, clock);
 }

@@ -16,9 +16,11 @@ static bool decodes(TvkSound* s) {
   return ok;
 }
 
-TvkSound* tvk_sound_open(const char* path) {
+TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* cancel) {
   TvkSound* s = new TvkSound;
-  bool ok = tvk_input_open_memory(&s->input, path);
+  s->input.cancel = cancel;
+  s->input.stop = &s->stop;
+  bool ok = tvk_input_open_memory(&s->input, path, fd);
   if (ok) {
     AVFormatContext* fmt = s->input.fmt;
     s->audio_index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -33,6 +35,7 @@ TvkSound* tvk_sound_open(const char* path) {
     s->audio.codec = tvk_open_decoder(s->audio.stream, 1);
     ok = s->audio.codec && decodes(s);
   }
+  s->input.cancel = nullptr;  // the load's flag ends with the load
   if (!ok) {
     tvk_sound_free(s);
     return nullptr;

@@ -21,3 +21,9 @@ void tvk_test_movie_advance(int movie);
 // Where the movie's last seek stands: 2 its frame is still being decoded, 1 decoded
 // but not yet shown, 0 shown (or no seek). Takes nothing from the queue.
 int tvk_test_movie_seek_state(int movie);
+// Background loads wait before they start while held.
+void tvk_test_hold_loads(bool held);
+// Load threads still running, released ones included.
+int tvk_test_loads_running();
+// Seconds without a new frame or sound after which a playing movie ends.
+void tvk_test_stall_seconds(double seconds);

@@ -60,14 +60,10 @@ void kit_handle_remove(int handle) {
   if (handle >= 1 && handle <= static_cast<int>(table.size())) table[handle - 1] = KitObject{};
 }
 
-// A load still running is waited for first, so what it made is freed with it.
+// A load still running is not waited for: the loader frees what it made.
 int kit_release(int handle) {
   if (posix_handle_release(handle)) return 0;
   KitObject* o = kit_handle_find(handle);
-  if (o && o->kind == kKindPending) {
-    tvk_finish_pending(handle);
-    o = kit_handle_find(handle);
-  }
   if (!o) return 0;
   KitObject object = *o;
   kit_handle_remove(handle);
@@ -81,4 +77,5 @@ void sdl_handles_end() {
     if (table[i - 1].kind != kKindFree) kit_release(static_cast<int>(i));
   }
   table.clear();
+  tvk_end_loads();
 }
