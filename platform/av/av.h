@@ -169,6 +169,7 @@ struct TvkMovie {
   std::atomic<bool> stop{false};
   double run_start = 0;  // frames and samples before this are dropped
   bool audio_on = false;  // the audio decoder of this run started
+  SwsContext* sws = nullptr;  // the video thread's converter
   std::atomic<double> late_clock{-1};  // the clock while playing, for the decoder to drop late frames
   bool is_ogg = false;
   int64_t skip_audio_page = -1;  // -2: the next audio page is dropped; else its position
@@ -197,8 +198,6 @@ struct TvkMovie {
   SDL_Texture* texture = nullptr;
   uint32_t texture_format = 0;
   int yuv_mode = -1;  // the texture's matrix and range (SDL_YUV_CONVERSION_MODE)
-  SwsContext* sws = nullptr;
-  AVFrame* converted = nullptr;
   uint64_t shown_stamp = 0;   // when current became the frame shown (test hook)
   double shown_clock = 0;     // the clock then
   uint64_t progress_stamp = 0;  // last new frame or sound heard moving while playing
@@ -216,6 +215,9 @@ void tvk_movie_join_restart(TvkMovie* m);
 void tvk_movie_stop_workers(TvkMovie* m);
 void tvk_movie_start_workers(TvkMovie* m);
 double tvk_movie_clock(TvkMovie* m);
+// Video thread: f itself when SDL takes it as it stands, else a new YUV 4:2:0 copy
+// (null when it cannot be made).
+AVFrame* tvk_frame_uploadable(SwsContext** sws, AVFrame* f);
 // Takes the newest frame that is due; notices the end.
 void tvk_movie_advance(TvkMovie* m);
 void tvk_movie_set_playing(TvkMovie* m, bool on);

@@ -123,7 +123,6 @@ void tvk_movie_free(TvkMovie* m) {
   avcodec_free_context(&m->video);
   tvk_input_close(&m->input);
   av_frame_free(&m->current);
-  av_frame_free(&m->converted);
   sws_freeContext(m->sws);
   kit_texture_destroy(m->texture);
   delete m;

@@ -1,5 +1,5 @@
-// The shown frame as a texture: YUV planes uploaded as they are, other pixel
-// formats turned into YUV 4:2:0 first.
+// The shown frame as a texture: YUV planes uploaded as they are; other pixel
+// formats were turned into YUV 4:2:0 on the video thread.
 #include <cstring>
 
 #include "platform/av/av.h"
@@ -30,42 +30,41 @@ static SDL_YUV_CONVERSION_MODE conversion_mode(const AVFrame* f) {
   }
 }
 
-// The frame in a layout SDL takes: itself, or a 4:2:0 copy (full range kept full;
-// RGB turned into video-range BT.601, which the copy is marked with).
-static const AVFrame* uploadable(TvkMovie* m, const AVFrame* f, uint32_t* format) {
+// The SDL texture format of a frame the video thread left as it is or converted;
+// 0 for any other.
+static uint32_t texture_format(const AVFrame* f) {
   switch (f->format) {
     case AV_PIX_FMT_YUV420P:
     case AV_PIX_FMT_YUVJ420P:
-      *format = SDL_PIXELFORMAT_IYUV;
-      return f;
+      return SDL_PIXELFORMAT_IYUV;
     case AV_PIX_FMT_NV12:
-      *format = SDL_PIXELFORMAT_NV12;
-      return f;
+      return SDL_PIXELFORMAT_NV12;
     default:
-      break;
+      return 0;
   }
-  *format = SDL_PIXELFORMAT_IYUV;
+}
+
+// Video thread: a frame SDL does not take as it stands becomes YUV 4:2:0 (full
+// range kept full; RGB turned into video-range BT.601, which the copy is marked
+// with). Null when it cannot be converted.
+AVFrame* tvk_frame_uploadable(SwsContext** sws, AVFrame* f) {
+  if (texture_format(f)) return f;
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(f->format));
   bool rgb = desc && (desc->flags & AV_PIX_FMT_FLAG_RGB);
   bool full = jpeg_format(f->format);
-  AVPixelFormat target = full ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
-  AVFrame* c = m->converted;
-  if (!c || c->width != f->width || c->height != f->height || c->format != target) {
-    av_frame_free(&m->converted);
-    c = m->converted = av_frame_alloc();
-    if (!c) return nullptr;
-    c->format = target;
-    c->width = f->width;
-    c->height = f->height;
-    if (av_frame_get_buffer(c, 0) < 0) {
-      av_frame_free(&m->converted);
-      return nullptr;
-    }
+  AVFrame* c = av_frame_alloc();
+  if (!c) return nullptr;
+  c->format = full ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+  c->width = f->width;
+  c->height = f->height;
+  *sws = sws_getCachedContext(*sws, f->width, f->height, AVPixelFormat(f->format), f->width,
+                              f->height, AVPixelFormat(c->format), SWS_BICUBIC, nullptr, nullptr,
+                              nullptr);
+  if (!*sws || av_frame_get_buffer(c, 0) < 0 || av_frame_copy_props(c, f) < 0) {
+    av_frame_free(&c);
+    return nullptr;
   }
-  m->sws = sws_getCachedContext(m->sws, f->width, f->height, AVPixelFormat(f->format), f->width,
-                                f->height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (!m->sws) return nullptr;
-  sws_scale(m->sws, f->data, f->linesize, 0, f->height, c->data, c->linesize);
+  sws_scale(*sws, f->data, f->linesize, 0, f->height, c->data, c->linesize);
   c->color_range = rgb ? AVCOL_RANGE_MPEG : full ? AVCOL_RANGE_JPEG : f->color_range;
   c->colorspace = rgb ? AVCOL_SPC_BT470BG : f->colorspace;
   return c;
@@ -75,9 +74,9 @@ static void upload(TvkMovie* m) {
   SDL_Renderer* r = kit_renderer();
   const AVFrame* f = m->current;
   if (!r || !f) return;
-  uint32_t format = 0;
-  const AVFrame* u = uploadable(m, f, &format);
-  if (!u) return;
+  const AVFrame* u = f;
+  uint32_t format = texture_format(u);
+  if (!format) return;
   // SDL fixes a YUV texture's matrix and range when it makes the texture (and
   // converts with the setting of the moment where it has no YUV shaders).
   int mode = conversion_mode(u);
@@ -144,4 +143,9 @@ int tvk_test_movie_seek_state(int movie) {
   TvkFrameQueue* q = &m->video_frames;
   std::lock_guard<std::mutex> hold(q->lock);
   return q->items.empty() && !q->finished ? 2 : 1;
+}
+
+bool tvk_test_movie_uploads_as_is(int movie) {
+  TvkMovie* m = tvk_find_movie(movie);
+  return m && m->current && texture_format(m->current) != 0;
 }

@@ -89,9 +89,16 @@ static bool take_video_frames(TvkMovie* m, AVFrame* frame, double* last_time) {
       av_frame_unref(frame);
       continue;
     }
-    AVFrame* keep = av_frame_alloc();
-    if (!keep) return false;
-    av_frame_move_ref(keep, frame);
+    // Converted here, so the window thread only uploads.
+    AVFrame* keep = tvk_frame_uploadable(&m->sws, frame);
+    if (keep == frame) {
+      keep = av_frame_alloc();
+      if (!keep) return false;
+      av_frame_move_ref(keep, frame);
+    } else {
+      av_frame_unref(frame);
+      if (!keep) continue;
+    }
     if (!tvk_frames_put(&m->video_frames, keep, t)) return false;
   }
   return true;

@@ -27,3 +27,5 @@ void tvk_test_hold_loads(bool held);
 int tvk_test_loads_running();
 // Seconds without a new frame or sound after which a playing movie ends.
 void tvk_test_stall_seconds(double seconds);
+// The shown frame is one the window thread uploads without converting it.
+bool tvk_test_movie_uploads_as_is(int movie);

@@ -16,8 +16,9 @@ void PrintTo(const TextureCase& c, std::ostream* os) { *os << c.file; }
 
 class TvkTextureTest : public ::testing::TestWithParam<TextureCase> {};
 
-// mp4 frames are 4:2:0 and go up as they are; the Theora ones are 4:4:4 and the
-// Motion JPEG ones full-range 4:4:4 of an odd size: both are converted first.
+// mp4 frames are 4:2:0 and go up as they are; the Theora ones are 4:4:4, the
+// Motion JPEG ones full-range 4:4:4 of an odd size, and two H.264 movies are 10-bit
+// and 4:2:2: all are converted on the video thread first.
 TEST_P(TvkTextureTest, DrawnFrameMatchesTheDecodedLuma) {
   if (!tvk_start_kit()) GTEST_SKIP() << "no renderer";
   const TextureCase& c = GetParam();
@@ -25,6 +26,7 @@ TEST_P(TvkTextureTest, DrawnFrameMatchesTheDecodedLuma) {
   ASSERT_NE(h, -1);
   ASSERT_EQ(kit_movie_seek_frame(h, 20), 0);
   ASSERT_TRUE(tvk_wait_seek(h));
+  EXPECT_TRUE(tvk_test_movie_uploads_as_is(h)) << "the window thread would convert it";
   int tw = 0, th = 0;
   ASSERT_EQ(kit_image_size(h, &tw, &th), 0);
   ASSERT_EQ(tw, c.w);
@@ -58,7 +60,9 @@ TEST_P(TvkTextureTest, DrawnFrameMatchesTheDecodedLuma) {
 INSTANTIATE_TEST_SUITE_P(Formats, TvkTextureTest,
                          ::testing::Values(TextureCase{"good.mp4", 160, 120, false},
                                            TextureCase{"good.ogv", 160, 120, false},
-                                           TextureCase{"odd.avi", 161, 121, true}),
+                                           TextureCase{"odd.avi", 161, 121, true},
+                                           TextureCase{"deep10.mp4", 160, 120, false},
+                                           TextureCase{"yuv422.mp4", 160, 120, false}),
                          [](const auto& info) {
                            std::string n = info.param.file;
                            return n.substr(0, n.find('.')) + "_" + n.substr(n.find('.') + 1);
