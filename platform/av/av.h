@@ -46,6 +46,18 @@ double tvk_input_origin(const TvkInput* in);
 AVCodecContext* tvk_open_decoder(AVStream* stream, int threads);
 
 // ---- bounded queues (queues.cpp) -------------------------------------------
+// A count raised whenever a consumer takes something, so the producer of several
+// queues can sleep until there is room in one of them.
+struct TvkSignal {
+  std::mutex lock;
+  std::condition_variable changed;
+  uint64_t count = 0;
+};
+uint64_t tvk_signal_count(TvkSignal* s);
+void tvk_signal_raise(TvkSignal* s);
+// Sleeps until the count differs from seen.
+void tvk_signal_wait(TvkSignal* s, uint64_t seen);
+
 struct TvkPacketQueue {
   std::mutex lock;
   std::condition_variable changed;
@@ -54,12 +66,14 @@ struct TvkPacketQueue {
   int max_items = 0;
   bool finished = false;  // no more packets will come
   bool abort = false;
+  TvkSignal* taken = nullptr;  // raised by every take and abort
 };
-// Never waits: the demuxer paces itself by tvk_queue_full over every queue.
+// Never waits: the demuxer paces itself by tvk_queue_full over every queue and
+// sleeps on their signal.
 void tvk_queue_put(TvkPacketQueue* q, AVPacket* packet);
 bool tvk_queue_full(TvkPacketQueue* q);
-// Waits while empty; null at the end or on abort.
-AVPacket* tvk_queue_get(TvkPacketQueue* q);
+// Waits while empty; false on abort, else *packet is the next one (null at the end).
+bool tvk_queue_get(TvkPacketQueue* q, AVPacket** packet);
 void tvk_queue_finish(TvkPacketQueue* q);
 void tvk_queue_abort(TvkPacketQueue* q);
 void tvk_queue_clear(TvkPacketQueue* q);  // drops the items, clears the flags
@@ -164,6 +178,8 @@ struct TvkMovie {
 
   // Workers of the current run.
   TvkPacketQueue video_packets, audio_packets;
+  TvkSignal packets_taken;  // the demuxer waits on it for room
+  std::atomic<int> demux_wakes{0};  // test hook
   TvkFrameQueue video_frames;
   std::thread demux_thread, video_thread, audio_thread;
   std::atomic<bool> stop{false};

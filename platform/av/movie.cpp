@@ -90,6 +90,7 @@ TvkMovie* tvk_movie_open(const char* path, int fd, const std::atomic<bool>* canc
   m->video_packets.max_items = 64;
   m->audio_packets.max_items = 96;
   m->video_frames.max_items = 6;
+  m->video_packets.taken = m->audio_packets.taken = &m->packets_taken;
   m->input.cancel = cancel;
   m->input.stop = &m->stop;
   if (!tvk_input_open_file(&m->input, path, fd) || !probe_movie(m)) {

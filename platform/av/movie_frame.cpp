@@ -149,3 +149,8 @@ bool tvk_test_movie_uploads_as_is(int movie) {
   TvkMovie* m = tvk_find_movie(movie);
   return m && m->current && texture_format(m->current) != 0;
 }
+
+int tvk_test_movie_demux_wakes(int movie) {
+  TvkMovie* m = tvk_find_movie(movie);
+  return m ? m->demux_wakes.load() : -1;
+}

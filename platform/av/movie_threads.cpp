@@ -38,9 +38,14 @@ static void seek_input(TvkMovie* m, double t) {
 
 static void demux_loop(TvkMovie* m) {
   if (m->seek_input) seek_input(m, m->run_start);
-  while (!m->stop) {
+  for (;;) {
+    // Read before the stop flag: a stop raises the count after setting the flag.
+    uint64_t seen = tvk_signal_count(&m->packets_taken);
+    if (m->stop) break;
     if (demux_must_wait(m)) {
-      SDL_Delay(4);
+      // Sleeps until a decoder takes a packet or the workers stop (an abort).
+      tvk_signal_wait(&m->packets_taken, seen);
+      m->demux_wakes++;
       continue;
     }
     AVPacket* p = av_packet_alloc();
@@ -109,8 +114,8 @@ static void video_loop(TvkMovie* m) {
   double last_time = m->run_start - m->frame_seconds;
   bool go_on = frame != nullptr;
   while (go_on && !m->stop) {
-    AVPacket* p = tvk_queue_get(&m->video_packets);
-    if (!p && m->video_packets.abort) break;
+    AVPacket* p;
+    if (!tvk_queue_get(&m->video_packets, &p)) break;
     avcodec_send_packet(m->video, p);  // a bad packet is skipped
     go_on = take_video_frames(m, frame, &last_time);
     if (!p) {
@@ -124,8 +129,8 @@ static void video_loop(TvkMovie* m) {
 
 static void audio_loop(TvkMovie* m) {
   while (!m->stop) {
-    AVPacket* p = tvk_queue_get(&m->audio_packets);
-    if (!p && m->audio_packets.abort) break;
+    AVPacket* p;
+    if (!tvk_queue_get(&m->audio_packets, &p)) break;
     bool go_on = tvk_audio_feed(&m->audio, p);
     if (!p) break;
     av_packet_free(&p);

@@ -13,15 +13,36 @@ bool tvk_queue_full(TvkPacketQueue* q) {
   return int(q->items.size()) >= q->max_items;
 }
 
-AVPacket* tvk_queue_get(TvkPacketQueue* q) {
-  std::unique_lock<std::mutex> hold(q->lock);
-  q->changed.wait(hold, [q] { return q->abort || q->finished || !q->items.empty(); });
-  if (q->abort || q->items.empty()) return nullptr;
-  AVPacket* p = q->items.front();
-  q->items.pop_front();
-  q->bytes -= p->size;
-  q->changed.notify_all();
-  return p;
+uint64_t tvk_signal_count(TvkSignal* s) {
+  std::lock_guard<std::mutex> hold(s->lock);
+  return s->count;
+}
+
+void tvk_signal_raise(TvkSignal* s) {
+  if (!s) return;
+  std::lock_guard<std::mutex> hold(s->lock);
+  s->count++;
+  s->changed.notify_all();
+}
+
+void tvk_signal_wait(TvkSignal* s, uint64_t seen) {
+  std::unique_lock<std::mutex> hold(s->lock);
+  s->changed.wait(hold, [s, seen] { return s->count != seen; });
+}
+
+bool tvk_queue_get(TvkPacketQueue* q, AVPacket** packet) {
+  *packet = nullptr;
+  {
+    std::unique_lock<std::mutex> hold(q->lock);
+    q->changed.wait(hold, [q] { return q->abort || q->finished || !q->items.empty(); });
+    if (q->abort) return false;
+    if (q->items.empty()) return true;
+    *packet = q->items.front();
+    q->items.pop_front();
+    q->bytes -= (*packet)->size;
+  }
+  tvk_signal_raise(q->taken);
+  return true;
 }
 
 void tvk_queue_finish(TvkPacketQueue* q) {
@@ -31,9 +52,12 @@ void tvk_queue_finish(TvkPacketQueue* q) {
 }
 
 void tvk_queue_abort(TvkPacketQueue* q) {
-  std::lock_guard<std::mutex> hold(q->lock);
-  q->abort = true;
-  q->changed.notify_all();
+  {
+    std::lock_guard<std::mutex> hold(q->lock);
+    q->abort = true;
+    q->changed.notify_all();
+  }
+  tvk_signal_raise(q->taken);
 }
 
 void tvk_queue_clear(TvkPacketQueue* q) {

@@ -29,3 +29,5 @@ int tvk_test_loads_running();
 void tvk_test_stall_seconds(double seconds);
 // The shown frame is one the window thread uploads without converting it.
 bool tvk_test_movie_uploads_as_is(int movie);
+// How often the movie's demuxer woke from waiting for room in its queues.
+int tvk_test_movie_demux_wakes(int movie);

@@ -170,6 +170,21 @@ TEST(TvkDamagedTimestamps, SeekFarIntoTheClaimedLength) {
   EXPECT_EQ(kit_release(h), 0);
 }
 
+// A paused movie's demuxer, its queues full, sleeps until something is taken.
+TEST(TvkIdle, APausedMoviesDemuxerSleeps) {
+  int h = kit_load_image(tvk_media("sync.mp4").c_str(), 0);
+  ASSERT_NE(h, -1);
+  kit_wait_ms(300);  // the queues fill
+  int before = tvk_test_movie_demux_wakes(h);
+  kit_wait_ms(500);
+  EXPECT_LE(tvk_test_movie_demux_wakes(h) - before, 2);
+  kit_movie_volume(0, h);
+  kit_movie_play(h, 1, 0);
+  kit_wait_ms(500);
+  EXPECT_GT(kit_movie_tell(h), 0) << "and goes on when played";
+  EXPECT_EQ(kit_release(h), 0);
+}
+
 // The descriptors of a movie, a sound and a text reader are not inherited by a
 // program the player starts (a file manager opening a folder).
 TEST(TvkDescriptors, AreClosedOnExec) {
