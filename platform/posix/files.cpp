@@ -1,4 +1,5 @@
 // Whole files and folders.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,11 +64,14 @@ int kit_read_file(const char* path, void* buffer, int max) {
   return total;
 }
 
+// The temporary name is the file's own name and mkstemp's six characters.
+static constexpr char kTempSuffix[] = ".XXXXXX";
+
 // A crash or a full disk never leaves a short file: the old one stays until the
 // new one is complete on disk.
 int kit_write_file(const char* path, const void* data, int size) {
   if (!path || !*path || size < 0 || (size > 0 && !data)) return -1;
-  std::string temp = std::string(path) + ".XXXXXX";
+  std::string temp = std::string(path) + kTempSuffix;
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return -1;
   mode_t mask = umask(0);
@@ -94,4 +98,32 @@ int kit_make_folder(const char* path) {
   if (mkdir(path, 0777) == 0) return 0;
   struct stat st;
   return errno == EEXIST && stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;
+}
+
+// A kill during a write leaves its temporary file: ours are the program's data
+// files ("zt_" and "yx_", ".dat" and ".txt") with the temporary suffix.
+static bool stale_temp_name(const char* name) {
+  size_t len = strlen(name);
+  size_t suffix = sizeof kTempSuffix - 1;
+  if (len < suffix + 7 || (strncmp(name, "zt_", 3) != 0 && strncmp(name, "yx_", 3) != 0)) return false;
+  const char* tail = name + len - suffix;
+  if (tail[0] != '.' || (strncmp(tail - 4, ".dat", 4) != 0 && strncmp(tail - 4, ".txt", 4) != 0))
+    return false;
+  for (size_t i = 1; i < suffix; i++) {
+    char c = tail[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+void posix_remove_stale_temps(const char* folder) {
+  DIR* dir = opendir(folder);
+  if (!dir) return;
+  while (dirent* d = readdir(dir)) {
+    struct stat st;
+    if (stale_temp_name(d->d_name) && fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode))
+      unlinkat(dirfd(dir), d->d_name, 0);
+  }
+  closedir(dir);
 }

@@ -33,6 +33,7 @@ int kit_lock_acquire() {
     return held ? -1 : 0;
   }
   lock_fd = fd;
+  posix_remove_stale_temps(folder.c_str());
   return 0;
 }
 

@@ -6,7 +6,8 @@
 bool posix_handle_release(int handle);
 
 // The single-copy lock in the settings folder: 0 held (or no folder to hold it in),
-// -1 when another copy holds it.
+// -1 when another copy holds it. Once held, temporary files a killed copy left
+// there are removed.
 int kit_lock_acquire();
 void kit_lock_release();
 
@@ -17,3 +18,6 @@ extern PosixSpawn posix_spawn_program;
 // Opens a regular file for reading, close-on-exec; -1 for anything else (a FIFO,
 // socket or device never blocks the open, a folder is refused).
 int posix_open_regular(const char* path);
+
+// Removes the temporary files of the program's data files left in folder.
+void posix_remove_stale_temps(const char* folder);

@@ -100,4 +100,25 @@ TEST(PosixLock, LockFileIsInTheSettingsFolder) {
   kit_lock_release();
 }
 
+// Temporary files a copy killed while writing left behind go once the lock is
+// held; names that are not ours stay.
+TEST(PosixLock, StaleTemporaryFilesAreRemoved) {
+  std::string folder = std::string(getenv("XDG_CONFIG_HOME")) + "/Vardelium/Tasvile";
+  std::filesystem::create_directories(folder);
+  struct Case {
+    const char* name;
+    bool stays;
+  } cases[] = {{"zt_save.dat.Ab3xYz", false}, {"yx_save.dat.QWERTY", false},
+               {"zt_folderlist.txt.a1b2c3", false}, {"zt_save.dat", true},
+               {"notes.txt.abcdef", true},  {"zt_save.dat.toolong", true},
+               {"zt_save.dat.ab-d12", true}, {"zt_photo.jpg.abcdef", true}};
+  for (const Case& c : cases) write_bytes(folder + "/" + c.name, "x");
+  ASSERT_EQ(kit_lock_acquire(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::filesystem::exists(folder + "/" + c.name), c.stays);
+  }
+  kit_lock_release();
+}
+
 }  // namespace
