@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# An in-order folder of good clips and sounds among every kind of hostile or damaged
+# file (a FIFO, playlists and a concat script named .mp4, stamps claiming 75 hours,
+# damaged frames, 10-bit and 4:2:2, random and empty files) and a picture folder with
+# damaged pictures. The player must keep choosing: the state file's resume path moves
+# through the whole folder and starts over. A failed item halts the player until a
+# click, which the script gives whenever nothing new was chosen for a while. Then the
+# close box ends it.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+clips="$work/media/clips"
+pictures="$work/media/pictures"
+mkdir -p "$settings"
+bash "$here/../../tools/make_hostile_folder.sh" "$clips" "$pictures" 6
+
+{ printf '%s\r\n%s\r\n' "$clips" "$pictures"; for _ in $(seq 23); do printf '\r\n'; done; } \
+  > "$settings/zt_folderlist.txt"
+python3 - "$settings/zt_save.dat" <<'PY'
+import struct, sys
+b = bytearray(9104)
+def put(offset, value): struct.pack_into('<i', b, offset, value)
+put(6864, 1); put(6864 + 4, 1)          # both folders on, in order
+put(7072, 0)                             # resume on start off
+for offset, value in [(7636, 50), (7644, 100), (7652, 60), (7656, 55), (7660, 255),
+                      (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
+    put(offset, value)
+open(sys.argv[1], 'wb').write(b)
+PY
+
+start_player
+win=""
+deadline=$((SECONDS + 90))
+while [ $SECONDS -lt $deadline ]; do
+  win=$(xdotool search --class '^Tasvile$' 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || { cat "$work/player.log" >&2; fail "the window did not show"; }
+
+resume_path() {
+  dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
+}
+
+# Every file the scan lists (not the FIFO; .ts is no media extension).
+expected=$(cd "$clips" && ls | grep -Ev '(_x_fifo\.mp4|\.ts)$' | sort)
+count=$(echo "$expected" | wc -l)
+first=$(echo "$expected" | head -n 1)
+log="$work/chosen.txt"
+: > "$log"
+last=""
+changed=$SECONDS
+end=$((SECONDS + 240))
+while [ $SECONDS -lt $end ]; do
+  kill -0 "$player_pid" 2>/dev/null || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
+  now=$(resume_path)
+  if [ -n "$now" ] && [ "$now" != "$last" ]; then
+    basename "$now" >> "$log"
+    last=$now
+    changed=$SECONDS
+  fi
+  # Seen everything and started over: done.
+  [ "$(sort -u "$log" | wc -l)" -ge "$count" ] && [ "$(tail -n 1 "$log")" = "$first" ] && break
+  if [ $((SECONDS - changed)) -ge 5 ]; then
+    xdotool mousemove --window "$win" 400 300 click 1 2>/dev/null || true
+    changed=$SECONDS
+  fi
+  sleep 0.2
+done
+echo "chosen in turn: $(tr '\n' ' ' < "$log")"
+missing=$(comm -23 <(echo "$expected") <(sort -u "$log"))
+[ -z "$missing" ] || fail "never chosen: $(echo $missing)"
+[ "$(tail -n 1 "$log")" = "$first" ] || fail "did not start over at $first"
+
+python3 "$here/x11_close.py" "$win"
+wait_exit "$player_pid" 10 || fail "the close box did not end the player"
+echo "hostile_files: ok"
