@@ -4,11 +4,13 @@
 # GOOD clips (default 6) of 1 to 3 s in the default extensions, named so that in
 # order the hostile files fall between them; the hostile files come from
 # make_test_media.sh (playlists, a concat script, damaged stamps and frames, 10-bit,
-# 4:2:2, random and empty files) plus a FIFO.
+# 4:2:2, random and empty files) plus a FIFO. noloop leaves out the PNG whose chunk
+# length runs past its end (a picture decoder that loops on it stops the player).
 set -euo pipefail
 clips="$1"
 pictures="$2"
 good="${3:-6}"
+noloop="${4:-}"
 here=$(cd "$(dirname "$0")" && pwd)
 media=$(mktemp -d)
 trap 'rm -rf "$media"' EXIT
@@ -73,3 +75,5 @@ for j in range(600, len(jpg), 53):
 open(os.path.join(d, 'x_flipped.jpg'), 'wb').write(jpg)
 PY
 mkfifo "$pictures/x_fifo.png"
+[ "$noloop" = noloop ] && rm -f "$pictures/x_chunk_past_end.png"
+exit 0
