@@ -52,6 +52,10 @@ SDL_Surface* kit_image_decode(const char* path);
 // (a pending one), else makes a new one. Returns the handle or -1.
 int kit_image_upload(SDL_Surface* surface, int handle);
 
+// A new file is being loaded: FFmpeg's messages get a fresh allowance of a few
+// lines, and the count of those left out for the last one is given.
+void sdl_ffmpeg_log_new_file();
+
 // ---- movies, sounds and pending loads (av) -------------------------------
 // Window thread. The texture of a movie's newest frame, uploaded if it changed.
 bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h);

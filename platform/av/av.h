@@ -266,10 +266,6 @@ void tvk_sound_halt(TvkSound* s);           // stops the worker, keeps the posit
 double tvk_sound_position(TvkSound* s);
 bool tvk_sound_active(TvkSound* s);
 
-// ---- decoder messages (log.cpp) ----------------------------------------------
-// A new file is being loaded: its messages get a fresh allowance.
-void tvk_log_new_item();
-
 // ---- lookups (loader.cpp) --------------------------------------------------
 // The movie or sound behind a handle, waiting for a pending load first.
 TvkMovie* tvk_find_movie(int handle);

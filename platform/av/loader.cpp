@@ -51,7 +51,7 @@ static void free_results(TvkPending* p) {
 // FIFO or device would block the open or the reads for ever.
 static void load_now(TvkPending* p) {
   const char* path = p->path.c_str();
-  tvk_log_new_item();
+  sdl_ffmpeg_log_new_file();
   int fd = posix_open_regular(path);
   if (fd < 0) return;
   if (p->want == kWantSound) {

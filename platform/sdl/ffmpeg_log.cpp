@@ -1,44 +1,36 @@
-// FFmpeg's messages through a rate limit: a damaged file can make a decoder
-// complain on every block, and standard error must never become a stream.
+// FFmpeg's messages through a limit: a damaged file can make a decoder complain on
+// every block, and standard error must never become a stream. Each file loaded
+// gets a few lines; what it says beyond them is counted and the count is given
+// when the next file starts.
 extern "C" {
 #include <libavutil/log.h>
 }
 
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
+#include "platform/kit_internal.h"
 #include "platform/sdl/sdl.h"
 
 namespace {
 
-constexpr double kBurst = 10;          // lines let through at once
-constexpr double kLinesPerSecond = 2;  // then this many
+constexpr int kLinesPerFile = 4;
 
 std::mutex lock;
-double tokens = kBurst;
-std::chrono::steady_clock::time_point last_refill = std::chrono::steady_clock::now();
+int allowance = kLinesPerFile;
 int left_out = 0;
 
 void limited(void* context, int level, const char* format, va_list args) {
   if (level > av_log_get_level()) return;
-  int skipped = 0;
   {
     std::lock_guard<std::mutex> hold(lock);
-    auto now = std::chrono::steady_clock::now();
-    tokens += std::chrono::duration<double>(now - last_refill).count() * kLinesPerSecond;
-    if (tokens > kBurst) tokens = kBurst;
-    last_refill = now;
-    if (tokens < 1) {
+    if (allowance <= 0) {
       left_out++;
       return;
     }
-    tokens -= 1;
-    skipped = left_out;
-    left_out = 0;
+    allowance--;
   }
-  if (skipped > 0) fprintf(stderr, "tasvile: %d FFmpeg messages left out\n", skipped);
   av_log_default_callback(context, level, format, args);
 }
 
@@ -47,4 +39,16 @@ void limited(void* context, int level, const char* format, va_list args) {
 void sdl_ffmpeg_log_limit() {
   static std::once_flag once;
   std::call_once(once, [] { av_log_set_callback(limited); });
+}
+
+void sdl_ffmpeg_log_new_file() {
+  sdl_ffmpeg_log_limit();
+  int skipped;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    skipped = left_out;
+    left_out = 0;
+    allowance = kLinesPerFile;
+  }
+  if (skipped > 0) fprintf(stderr, "tasvile: %d FFmpeg messages left out\n", skipped);
 }

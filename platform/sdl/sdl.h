@@ -104,7 +104,8 @@ int sdl_max_texture_size();        // 0 before the renderer exists
 extern std::atomic<bool> sdl_premultiply_images;  // read by loader threads
 extern bool sdl_premultiply_glyphs;
 
-// FFmpeg's messages limited to a few lines a second; at kit start, once.
+// FFmpeg's messages limited to a few lines a file (see sdl_ffmpeg_log_new_file);
+// at kit start, once.
 void sdl_ffmpeg_log_limit();
 
 // ---- fonts -----------------------------------------------------------------

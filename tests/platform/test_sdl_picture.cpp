@@ -103,7 +103,7 @@ bool near_argb(uint32_t a, uint32_t b, int tolerance) {
 
 class SdlPicture : public SdlKit {
  protected:
-  std::string media(const char* name) { return av_media(name); }
+  std::string media(const char* name) { return tvk_media(name); }
 };
 
 }  // namespace
@@ -322,7 +322,8 @@ TEST_F(SdlPicture, OnlyRegularFilesAreRead) {
 }
 
 // A decoder that complains on every block of a damaged file leaves a few lines on
-// standard error, then a count of what was left out, never a stream.
+// standard error, never a stream; the next file gets a few lines again, after a
+// count of what was left out.
 TEST_F(SdlPicture, FfmpegMessagesAreRateLimited) {
   std::string path = temp / "stderr.txt";
   fflush(stderr);
@@ -334,6 +335,8 @@ TEST_F(SdlPicture, FfmpegMessagesAreRateLimited) {
   for (int i = 0; i < 1000; i++) av_log(nullptr, AV_LOG_ERROR, "block %d damaged\n", i);
   kit_wait_ms(1100);
   av_log(nullptr, AV_LOG_ERROR, "after a pause\n");
+  sdl_ffmpeg_log_new_file();
+  av_log(nullptr, AV_LOG_ERROR, "next file\n");
   fflush(stderr);
   dup2(saved, 2);
   close(saved);
@@ -344,5 +347,6 @@ TEST_F(SdlPicture, FfmpegMessagesAreRateLimited) {
   EXPECT_LE(lines, 20) << text;
   EXPECT_NE(text.find("block 0 damaged"), std::string::npos);
   EXPECT_NE(text.find("messages left out"), std::string::npos);
-  EXPECT_NE(text.find("after a pause"), std::string::npos);
+  EXPECT_EQ(text.find("after a pause"), std::string::npos) << "still the same file";
+  EXPECT_NE(text.find("next file"), std::string::npos);
 }
