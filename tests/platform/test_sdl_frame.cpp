@@ -71,10 +71,10 @@ TEST_F(SdlFrame, ScenesKeepTheirPixels) {
   kit_draw_box(30, 10, 60, 30, kit_colour(255, 255, 255), 1, 1);
   kit_blend(kBlendPremultiplied, 255);
   kit_set_target(kBackBuffer);
-  int movie = kit_load_image(av_media("good.mp4").c_str(), 0);
+  int movie = kit_load_image(tvk_media("good.mp4").c_str(), 0);
   ASSERT_NE(movie, -1);
   ASSERT_EQ(kit_movie_seek_frame(movie, 20), 0);
-  ASSERT_TRUE(av_wait_seek(movie));
+  ASSERT_TRUE(tvk_wait_seek(movie));
 
   struct Turn {
     int x;
@@ -109,7 +109,7 @@ TEST_F(SdlFrame, ScenesKeepTheirPixels) {
   std::vector<uint32_t> panel_pixels = grab(panel, 0, 0, 100, 40);
   std::vector<uint8_t> luma(160 * 120);
   int mw = 0, mh = 0;
-  ASSERT_TRUE(av_test_movie_luma(movie, luma.data(), 160 * 120, &mw, &mh));
+  ASSERT_TRUE(tvk_test_movie_luma(movie, luma.data(), 160 * 120, &mw, &mh));
 
   auto check = [&] {
     struct Probe {
@@ -293,7 +293,7 @@ TEST_F(SdlFrame, OnlyPicturesKnownOpaqueAreCopied) {
 
 // A movie drawn every loop period presents once for each new frame and never between.
 TEST_F(SdlFrame, EachNewMovieFramePresentsOnce) {
-  int movie = kit_load_image(av_media("good.mp4").c_str(), 0);
+  int movie = kit_load_image(tvk_media("good.mp4").c_str(), 0);
   ASSERT_NE(movie, -1);
   kit_movie_play(movie, 1, 0);
   char keys[256];
@@ -304,7 +304,7 @@ TEST_F(SdlFrame, EachNewMovieFramePresentsOnce) {
     int presents = presents_of([&] { kit_draw(0, 0, movie, 0); });
     double t;
     uint64_t stamp = 0;
-    bool fresh = av_test_movie_shown(movie, &t, &stamp) && stamp != last;
+    bool fresh = tvk_test_movie_shown(movie, &t, &stamp) && stamp != last;
     last = stamp;
     frames += fresh;
     EXPECT_EQ(presents, fresh ? 1 : 0) << "loop " << i;
