@@ -6,15 +6,13 @@
 #include "display/fade.h"
 #include "display/placement.h"
 #include "playback/engine.h"
+#include "tests/common/full_hd.h"
 #include "tests/fake_kit/fake_kit.h"
 
 class DisplayFade : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_reset();
-    layout_cap_width = 1920;
-    layout_cap_height = 1080;
-    compute_layout(1920, 1080);
+    start_full_hd();
   }
   void step(int ms) {
     frame_ms = ms;

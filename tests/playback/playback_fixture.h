@@ -25,16 +25,14 @@
 #include "playback/slideshow.h"
 #include "playback/volume.h"
 #include "state/state_file.h"
+#include "tests/common/full_hd.h"
 #include "tests/fake_kit/fake_kit.h"
 #include "ui/ui.h"
 
 class PlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_reset();
-    layout_cap_width = 1920;
-    layout_cap_height = 1080;
-    compute_layout(1920, 1080);
+    start_full_hd();
     ui_font = CreateFontToHandle(nullptr, 38, 9, kFontAntialiased, 0, -1, 0, -1);
     strcpy(extension_table[1], ".mp4");
     strcpy(extension_table[11], ".mp3");

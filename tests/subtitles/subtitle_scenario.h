@@ -19,6 +19,7 @@
 #include "playback/engine.h"
 #include "playback/volume.h"
 #include "subtitles/subtitles.h"
+#include "tests/common/full_hd.h"
 #include "tests/fake_kit/fake_kit.h"
 #include "tests/library/library_support.h"
 #include "ui/ui.h"
@@ -56,10 +57,7 @@ struct SubtitleFrame {
 class SubtitleScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_reset();
-    layout_cap_width = 1920;
-    layout_cap_height = 1080;
-    compute_layout(1920, 1080);
+    start_full_hd();
     ui_font = CreateFontToHandle(nullptr, 38, 9, kFontAntialiased, 0, -1, 0, -1);
     strcpy(extension_table[1], ".mp4");
     snprintf(state_path, sizeof state_path, "%s", tree.at("zt_save.dat").c_str());

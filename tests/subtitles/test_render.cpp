@@ -8,6 +8,7 @@
 #include "app/layout.h"
 #include "app/main_loop.h"
 #include "subtitles/subtitles.h"
+#include "tests/common/full_hd.h"
 #include "tests/fake_kit/fake_kit.h"
 
 namespace {
@@ -16,10 +17,7 @@ namespace {
 class SubtitleRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_reset();
-    layout_cap_width = 1920;
-    layout_cap_height = 1080;
-    compute_layout(1920, 1080);
+    start_full_hd();
     draw_this_frame = 1;
   }
   // Cue 0 with one line, queued; the text draw it made.
