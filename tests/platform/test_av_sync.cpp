@@ -59,6 +59,8 @@ TEST(TvkSync, FlashesAreShownWithin40MillisecondsOfTheirBeeps) {
   }
   kit_movie_pause(h, 0);
   tvk_mixer_tap(nullptr);
+  // A flash in the last moments may have its beep still in the mixer when the tap goes.
+  const double listened_until = seconds(SDL_GetPerformanceCounter()) - 0.2;
   kit_release(h);
 
   std::lock_guard<std::mutex> hold(g_lock);
@@ -67,6 +69,7 @@ TEST(TvkSync, FlashesAreShownWithin40MillisecondsOfTheirBeeps) {
   ASSERT_GE(g_beeps.size(), 18u);
   int paired = 0;
   for (double f : flashes) {
+    if (f > listened_until) continue;
     double nearest = 1e9;
     for (double b : g_beeps)
       if (std::fabs(b - f) < std::fabs(nearest)) nearest = b - f;
