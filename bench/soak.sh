@@ -5,14 +5,12 @@
 # of items chosen and the longest time without a new choice. A failed item halts
 # the player until a click: the script clicks whenever nothing new was chosen for
 # 8 s, and the longest time is also given without those halts.
-# Usage: bash bench/soak.sh [minutes=30] [build dir=build-release] [nopicturefaults]
-# (a Release build is made when the build dir is missing; nopicturefaults: see
-# tools/make_hostile_folder.sh).
+# Usage: bash bench/soak.sh [minutes=30] [build dir=build-release]
+# (a Release build is made when the build dir is missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes="${1:-30}"
 build="${2:-build-release}"
-nopicturefaults="${3:-}"
 if [ ! -x "$build/tasvile" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" --target tasvile >/dev/null
@@ -31,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-bash tools/make_hostile_folder.sh "$work/clips" "$work/pictures" 40 $nopicturefaults
+bash tools/make_hostile_folder.sh "$work/clips" "$work/pictures" 40
 ls "$work/clips" > "$work/clips.txt"
 echo "clips folder: $(wc -l < "$work/clips.txt") files; pictures: $(ls "$work/pictures" | wc -l) files"
 { printf '%s\r\n%s\r\n' "$work/clips" "$work/pictures"; for _ in $(seq 23); do printf '\r\n'; done; } \

@@ -4,14 +4,11 @@
 # GOOD clips (default 6) of 1 to 3 s in the default extensions, named so that in
 # order the hostile files fall between them; the hostile files come from
 # make_test_media.sh (playlists, a concat script, damaged stamps and frames, 10-bit,
-# 4:2:2, random and empty files) plus a FIFO. nopicturefaults leaves out the pictures
-# that make a picture decoder loop or crash (a chunk length past the end, headers
-# claiming 60000 x 60000 and 160 x 16777336), for a soak of the rest.
+# 4:2:2, random and empty files) plus a FIFO.
 set -euo pipefail
 clips="$1"
 pictures="$2"
 good="${3:-6}"
-nopicturefaults="${4:-}"
 here=$(cd "$(dirname "$0")" && pwd)
 media=$(mktemp -d)
 trap 'rm -rf "$media"' EXIT
@@ -76,6 +73,3 @@ for j in range(600, len(jpg), 53):
 open(os.path.join(d, 'x_flipped.jpg'), 'wb').write(jpg)
 PY
 mkfifo "$pictures/x_fifo.png"
-[ "$nopicturefaults" = nopicturefaults ] &&
-  rm -f "$pictures/x_chunk_past_end.png" "$pictures/x_huge.png" "$pictures/x_tall.bmp"
-exit 0
