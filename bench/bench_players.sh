@@ -12,17 +12,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-30}
 [ -x "$build/tasvile" ] || { echo "no $build/tasvile: build it first" >&2; exit 1; }
-if ! command -v mpv >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends mpv
-fi
-work=$(mktemp -d /tmp/tasvile-players.XXXXXX)
-cleanup() {
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/players.sh"
+need_mpv
+start_scratch players
 
 # ---- media, made here with the ffmpeg CLI ----------------------------------
 length=$((seconds + 8))
@@ -42,29 +34,14 @@ movie vp9_720p.mp4 1280x720 -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -b:v 
 ff -f lavfi -i "$tone" -ac 2 -c:a libmp3lame -b:a 192k "$work/sound.mp3"
 files=(h264_1080p.mp4 h264_720p.mp4 hevc_1080p.mp4 vp9_720p.mp4 sound.mp3)
 
-# ---- one X server with a black root -----------------------------------------
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
+start_xvfb
 
 # ---- the three players -------------------------------------------------------
 # This player: a fresh settings folder holding a window record (windowed, 1440 x 810 at
 # the top-left), started from an empty folder with the file on its command line.
 run_tasvile() {  # FILE KIND
-  local home="$work/home-$RANDOM$RANDOM"
-  mkdir -p "$home/.config/Vardelium/Tasvile" "$home/run"
-  python3 - "$home/.config/Vardelium/Tasvile/yx_save.dat" <<'PY'
-import struct, sys
-b = bytearray(1000)
-struct.pack_into('<5i', b, 0, 0, 1440, 810, 0, 0)
-open(sys.argv[1], 'wb').write(b)
-PY
-  ln -s "$build/sys" "$home/run/sys"
+  local home
+  home=$(tasvile_home)
   (cd "$home/run" && env -u XDG_CONFIG_HOME HOME="$home" python3 "$here/play_measure.py" "$seconds" "$2" \
      "$build/tasvile" "$1")
   rm -rf "$home"

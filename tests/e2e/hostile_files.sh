@@ -38,33 +38,19 @@ while [ $SECONDS -lt $deadline ]; do
 done
 [ -n "$win" ] || { cat "$work/player.log" >&2; fail "the window did not show"; }
 
-resume_path() {
-  dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
-}
-
 # Every file the scan lists (not the FIFO; .ts is no media extension).
 expected=$(cd "$clips" && ls | grep -Ev '(_x_fifo\.mp4|\.ts)$' | sort)
 count=$(echo "$expected" | wc -l)
 first=$(echo "$expected" | head -n 1)
 log="$work/chosen.txt"
 : > "$log"
-last=""
-changed=$SECONDS
 end=$((SECONDS + 240))
 while [ $SECONDS -lt $end ]; do
   kill -0 "$player_pid" 2>/dev/null || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
-  now=$(resume_path)
-  if [ -n "$now" ] && [ "$now" != "$last" ]; then
-    basename "$now" >> "$log"
-    last=$now
-    changed=$SECONDS
-  fi
+  note_choice "$log"
   # Seen everything and started over: done.
   [ "$(sort -u "$log" | wc -l)" -ge "$count" ] && [ "$(tail -n 1 "$log")" = "$first" ] && break
-  if [ $((SECONDS - changed)) -ge 5 ]; then
-    xdotool mousemove --window "$win" 400 300 click 1 2>/dev/null || true
-    changed=$SECONDS
-  fi
+  clear_halt "$win" 5
   sleep 0.2
 done
 echo "chosen in turn: $(tr '\n' ' ' < "$log")"

@@ -38,9 +38,6 @@ colour() {
            else if (b>150 && r<90 && g<90) print "blue";
            else print "other" }'
 }
-resume_path() {
-  dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
-}
 
 log="$work/seen.txt"
 : > "$log"
