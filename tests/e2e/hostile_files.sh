@@ -12,7 +12,7 @@ start_x
 clips="$work/media/clips"
 pictures="$work/media/pictures"
 mkdir -p "$settings"
-bash "$here/../../tools/make_hostile_folder.sh" "$clips" "$pictures" 6
+bash "$here/../../tools/make_hostile_folder.sh" "$clips" "$pictures" 6 "$build/testmedia"
 
 { printf '%s\r\n%s\r\n' "$clips" "$pictures"; for _ in $(seq 23); do printf '\r\n'; done; } \
   > "$settings/zt_folderlist.txt"
