@@ -127,12 +127,15 @@ ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=2" -c:v libx264 -preset ve
 truncate -s 1900M zeros.mp3
 cp good.mp3 partial.mp3
 truncate -s 300M partial.mp3
-# One-byte sound packets, 8000 a second, beside 2 s of pictures, and beside
-# pictures ten seconds apart.
-tiny="sine=frequency=440:sample_rate=8000:samples_per_frame=1:duration=60"
-ff -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" -f lavfi -i "$tiny" -c:v libx264 \
+# One-byte sound packets, 8000 a second: beside 2 s of pictures, 20 s of them; 60 s
+# with the pictures written after 50 s of them (as the encoder's look-ahead leaves
+# it); and 60 s beside pictures ten seconds apart.
+tiny="sine=frequency=440:sample_rate=8000:samples_per_frame=1"
+ff -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" -f lavfi -i "$tiny:duration=20" -c:v libx264 \
    -preset veryfast -pix_fmt yuv420p -c:a pcm_u8 -ac 1 tiny_packets.mkv
-ff -f lavfi -i "testsrc=size=320x240:rate=0.1:duration=60" -f lavfi -i "$tiny" -c:v libx264 \
+ff -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" -f lavfi -i "$tiny:duration=60" -c:v libx264 \
+   -pix_fmt yuv420p -c:a pcm_u8 -ac 1 tiny_packets_late.mkv
+ff -f lavfi -i "testsrc=size=320x240:rate=0.1:duration=60" -f lavfi -i "$tiny:duration=60" -c:v libx264 \
    -preset veryfast -pix_fmt yuv420p -c:a pcm_u8 -ac 1 tiny_packets_slow.mkv
 # Movie frames of 8200 x 8200, just over the picture cap: a Matroska file that says
 # so, and an AVI whose header claims 320 x 240.

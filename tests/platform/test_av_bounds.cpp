@@ -118,14 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
     Files, TvkBoundsTest,
     ::testing::Values(
         // Zeros from the first byte: no container is found in them.
-        BoundCase{"unfinished_download", "zeros.mp3", kSound, -1, 0, 160},
-        BoundCase{"unfinished_download_as_movie", "zeros.mp3", kMovie, -1, 0, 160},
-        // 480,000 one-byte sound packets: probing stops at its packet count, and the
-        // queues count what a packet costs besides its byte.
-        BoundCase{"tiny_packets", "tiny_packets.mkv", kMovie, 0, 0, 64},
-        // With pictures 10 s apart the first one needs 20 s of sound packets read
-        // ahead, more than the queues hold: the load fails at its deadline.
-        BoundCase{"tiny_packets_slow_pictures", "tiny_packets_slow.mkv", kMovie, -1, 0, 64},
+        BoundCase{"unfinished_download", "zeros.mp3", kSound, -1, 0, 32},
+        BoundCase{"unfinished_download_as_movie", "zeros.mp3", kMovie, -1, 0, 32},
+        // One-byte sound packets: probing stops at its packet count, and the queues
+        // count what a packet costs besides its byte, also once the pictures end.
+        BoundCase{"tiny_packets", "tiny_packets.mkv", kMovie, 0, 0, 48},
+        // With the first picture behind 50 s of them, or the second 10 s after the
+        // first, more than the queues hold: the load fails at its deadline.
+        BoundCase{"tiny_packets_late_pictures", "tiny_packets_late.mkv", kMovie, -1, 0, 48},
+        BoundCase{"tiny_packets_slow_pictures", "tiny_packets_slow.mkv", kMovie, -1, 0, 48},
         // 8200 x 8200 frames: refused by the header, or by the decoder when the
         // header lies, before a frame is made.
         BoundCase{"huge_frames", "huge.mkv", kMovie, -1, 0, 32},
