@@ -128,14 +128,25 @@ int face_for(SdlFont* font, uint32_t cp) {
   return 0;
 }
 
-// Marks, joiners and variation selectors belong to the character before them, drawn
-// by its face, whatever other face may list them.
-bool joins_previous(uint32_t cp) {
+// Joiners, variation selectors and tags shape the character before them and draw
+// nothing themselves: they stay in its run whatever face lists them.
+bool invisible_modifier(uint32_t cp) {
+  return (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2060 && cp <= 0x206F) ||
+         (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
+// Combining marks stay with their letter when its face has them.
+bool combining_mark(uint32_t cp) {
   return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
-         (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x200B && cp <= 0x200F) ||
-         (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
-         (cp >= 0xFE20 && cp <= 0xFE2F) || (cp >= 0xE0000 && cp <= 0xE01EF) ||
-         (cp >= 0x1F3FB && cp <= 0x1F3FF);
+         (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) ||
+         (cp >= 0xFE20 && cp <= 0xFE2F);
+}
+
+bool stays_in_run(const SdlFont* font, int current, uint32_t cp) {
+  if (current < 0) return false;
+  if (invisible_modifier(cp)) return true;
+  const SdlFace& face = font->faces[current];
+  return combining_mark(cp) && FcCharSetHasChar(font->list->choices[face.choice].charset, cp);
 }
 
 // One character of UTF-8; a byte that starts no valid sequence is one character of its own.
@@ -193,7 +204,7 @@ void sdl_text_runs(SdlFont* font, const char* text, size_t length, std::vector<S
   for (size_t i = 0; i < length;) {
     size_t used;
     uint32_t cp = next_char(s + i, length - i, &used);
-    int face = current >= 0 && joins_previous(cp) ? current : face_for(font, cp);
+    int face = stays_in_run(font, current, cp) ? current : face_for(font, cp);
     if (face != current) {
       runs->push_back({face, i, used});
       current = face;

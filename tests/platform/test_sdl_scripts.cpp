@@ -204,7 +204,10 @@ TEST_F(SdlScripts, MixedLinesHoldNoMissingGlyphBox) {
     Picture (*draw)(const std::string& text);
     std::string text;
   };
-  const Line lines[] = {{subtitle_line, kMixed}, {caption, kMixed}, {subtitle_line, "ab🥰"}, {folder_name, "Ж中"},
+  // A decomposed é, and emoji asking for their picture form: marks and selectors go
+  // with the letter before them.
+  const Line lines[] = {{subtitle_line, kMixed}, {caption, kMixed}, {subtitle_line, "ab🥰"},
+                        {subtitle_line, "Cafe\u0301 ❤\uFE0F 👍\uFE0F"}, {folder_name, "Ж中"},
                         {folder_name, "한👍"}, {overlay_label, overlay_labels[0]},
                         {overlay_label, overlay_labels[1]}, {overlay_label, overlay_labels[2]}};
   for (const Line& line : lines) {
