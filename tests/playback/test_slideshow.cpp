@@ -108,20 +108,23 @@ TEST_F(PlaybackSlideshow, FiveFailuresInARowStopTheSlideshowForGood) {
 }
 
 TEST_F(PlaybackSlideshow, SuccessResetsTheFailureCount) {
-  add_image(0, "bad.png", FakeImageFile{64, 48, 1, true});
-  add_image(0, "good.png");
-  for (int i = 0; i < 30 && image_fail_count < 4; i++) {
-    ASSERT_TRUE(run_until([&] { return image_state == kImageFailed || showing(); }, 20000));
-    if (showing()) {
-      image_shown_ms = image_forced_ms();
-      ASSERT_TRUE(run_until([&] { return !showing(); }, 1000));
-    } else {
-      press_and_release();
-    }
+  add_image(0, "bad0.png", FakeImageFile{64, 48, 1, true});
+  add_image(0, "bad1.png", FakeImageFile{64, 48, 1, true});
+  for (int failure = 1; failure <= 4; failure++) {
+    ASSERT_TRUE(run_until([&] { return image_state == kImageFailed; }, 1000)) << failure;
+    EXPECT_EQ(image_fail_count, failure);
+    if (failure < 4) press_and_release();
   }
-  fake.image_files["/media/f0/bad.png"].fail = false;
-  ASSERT_TRUE(run_until([&] { return showing(); }, 20000));
+  for (auto& [path, file] : fake.image_files) file.fail = false;  // repaired before the fifth
+  press_and_release();
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
   EXPECT_EQ(image_fail_count, 0);
+  for (auto& [path, file] : fake.image_files) file.fail = true;
+  image_shown_ms = image_forced_ms();
+  ASSERT_TRUE(run_until([&] { return image_state == kImageFailed; }, 1000));
+  EXPECT_EQ(image_fail_count, 1);  // the fifth failure in all, the first in a row
+  press_and_release();
+  ASSERT_TRUE(run_until([&] { return image_state == kImageLoading; }, 1000));
 }
 
 TEST_F(PlaybackSlideshow, FailedReplayIsFollowedByANewImageNotARetry) {
