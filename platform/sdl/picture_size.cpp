@@ -37,8 +37,9 @@ PicturePlan sdl_picture_plan(const PictureHeader& header, int texture_limit, int
   plan.keep_h = plan.full_h;
   double k = sdl_picture_whole_scale(room_w, room_h, plan.full_w, plan.full_h) * std::max(zoom, 1.0);
   if (k <= 0 || k >= 1) return plan;
-  plan.keep_w = std::clamp(static_cast<int>(std::ceil(plan.full_w * k)), 1, plan.full_w);
-  plan.keep_h = std::clamp(static_cast<int>(std::ceil(plan.full_h * k)), 1, plan.full_h);
+  // Rounded up, but not for the last bits of a product that is whole in decimals.
+  plan.keep_w = std::clamp(static_cast<int>(std::ceil(plan.full_w * k - 1e-6)), 1, plan.full_w);
+  plan.keep_h = std::clamp(static_cast<int>(std::ceil(plan.full_h * k - 1e-6)), 1, plan.full_h);
   // A JPEG's decoder scales by halves on its own, at a fraction of the work.
   if (header.kind != kPictureJpeg) return plan;
   for (int shrink = 3; shrink > cap; shrink--) {
