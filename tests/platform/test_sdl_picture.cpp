@@ -62,6 +62,13 @@ std::string exif(int orientation, bool big_endian) {
          le16(0) + le32(0);
 }
 
+// A JPEG with an Exif segment naming an orientation.
+std::string with_exif(const std::string& jpeg, int orientation, bool big_endian) {
+  std::string segment = "Exif" + std::string(2, '\0') + exif(orientation, big_endian);
+  return jpeg.substr(0, 2) + "\xFF\xE1" + be16(static_cast<uint32_t>(segment.size() + 2)) + segment +
+         jpeg.substr(2);
+}
+
 // Offset of a PNG's chunk of this type, or npos.
 size_t find_chunk(const std::string& png, const std::string& type) {
   for (size_t at = 8; at + 8 <= png.size();) {
@@ -178,10 +185,8 @@ TEST_F(SdlPicture, ExifOrientationTurnsThePictureUpright) {
   ASSERT_EQ(jpeg.compare(0, 2, "\xFF\xD8"), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << (c.big_endian ? " MM" : " II"));
-    std::string segment = "Exif" + std::string(2, '\0') + exif(c.orientation, c.big_endian);
     std::string path = temp / "turned.jpg";
-    write_bytes(path, jpeg.substr(0, 2) + "\xFF\xE1" + be16(static_cast<uint32_t>(segment.size() + 2)) +
-                          segment + jpeg.substr(2));
+    write_bytes(path, with_exif(jpeg, c.orientation, c.big_endian));
     int image = kit_load_image(path.c_str(), 0);
     ASSERT_GT(image, 0);
     int w = 0, h = 0;
@@ -370,6 +375,19 @@ class SdlPictureRoom : public SdlPicture {
     for (int i = 0; i < 4000 && kit_async_state(image) == 1; i++) SDL_Delay(5);
     return kit_async_state(image) == 0 ? image : -1;
   }
+  // The picture loaded at once, every pixel kept, and in the background; each
+  // reports w x h.
+  std::pair<int, int> load_both(const std::string& path, int w, int h) {
+    int whole = kit_load_image(path.c_str(), 0);
+    int small = load_in_background(path);
+    for (int image : {whole, small}) {
+      int iw = 0, ih = 0;
+      EXPECT_EQ(kit_image_size(image, &iw, &ih), 0);
+      EXPECT_EQ(iw, w);
+      EXPECT_EQ(ih, h);
+    }
+    return {whole, small};
+  }
   // The pixels the picture's texture holds, w x h.
   std::pair<int, int> kept(int image) {
     SDL_Texture* t = nullptr;
@@ -477,14 +495,7 @@ TEST_F(SdlPictureRoom, KeepsThePixelsTheWindowShowsAndDrawsTheSame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    int whole = kit_load_image(media(c.file).c_str(), 0);
-    int small = load_in_background(media(c.file));
-    ASSERT_GT(whole, 0);
-    ASSERT_GT(small, 0);
-    int w = 0, h = 0;
-    kit_image_size(small, &w, &h);
-    EXPECT_EQ(w, 1600);
-    EXPECT_EQ(h, 800);
+    auto [whole, small] = load_both(media(c.file), 1600, 800);
     EXPECT_EQ(kept(whole), std::make_pair(1600, 800));
     EXPECT_EQ(kept(small), std::make_pair(c.kept_w, c.kept_h));
     std::vector<uint32_t> from_whole = drawn(whole, 0.125), from_small = drawn(small, 0.125);
@@ -498,19 +509,9 @@ TEST_F(SdlPictureRoom, KeepsThePixelsTheWindowShowsAndDrawsTheSame) {
 
 // A camera's quarter turn is applied to the pixels kept, and the size reported turns.
 TEST_F(SdlPictureRoom, KeptPixelsAreTurnedUpright) {
-  std::string jpeg = read_bytes(media("cells.jpg"));
-  std::string segment = "Exif" + std::string(2, '\0') + exif(6, false);
   std::string path = temp / "turned.jpg";
-  write_bytes(path, jpeg.substr(0, 2) + "\xFF\xE1" + be16(static_cast<uint32_t>(segment.size() + 2)) + segment +
-                        jpeg.substr(2));
-  int whole = kit_load_image(path.c_str(), 0);
-  int small = load_in_background(path);
-  ASSERT_GT(whole, 0);
-  ASSERT_GT(small, 0);
-  int w = 0, h = 0;
-  kit_image_size(small, &w, &h);
-  EXPECT_EQ(w, 800);
-  EXPECT_EQ(h, 1600);
+  write_bytes(path, with_exif(read_bytes(media("cells.jpg")), 6, false));
+  auto [whole, small] = load_both(path, 800, 1600);
   // Whole on its side takes 1/6.25 of the turned picture: 128 x 256.
   EXPECT_EQ(kept(small), std::make_pair(128, 256));
   std::vector<uint32_t> from_whole = drawn(whole, 0.0625), from_small = drawn(small, 0.0625);
