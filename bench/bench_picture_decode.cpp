@@ -26,12 +26,11 @@ bool kit_decode(const char* path) {
   size_t size = 0;
   uint8_t* data = sdl_picture_read(path, &size);
   PictureHeader header;
-  PicturePlan plan;
   PicturePixels pixels;
   bool alpha = false;
-  bool done = data && sdl_picture_header(data, size, &header) &&
-              sdl_picture_decode(data, size, header, 0, &(plan = sdl_picture_plan(header, 0, 0, 0, 1)), &pixels,
-                                 &alpha);
+  bool known = data && sdl_picture_header(data, size, &header);
+  PicturePlan plan = sdl_picture_plan(header, 0, 0, 0, 1);
+  bool done = known && sdl_picture_decode(data, size, header, 0, &plan, &pixels, &alpha);
   sdl_picture_free(data);
   sdl_pixels_free(&pixels);
   return done;

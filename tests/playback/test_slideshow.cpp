@@ -27,7 +27,9 @@ class PlaybackSlideshow : public PlaybackTest {
     ASSERT_TRUE(run_until([&] { return image_state == kImageLoading; }, 2000));
     EXPECT_NE(image_handle, early);
     EXPECT_EQ(fake.images.count(early), 0u);  // released
-    if (replay) EXPECT_EQ(image_global_index, before);
+    if (replay) {
+      EXPECT_EQ(image_global_index, before);
+    }
     ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
     EXPECT_TRUE(other_loads().empty());
   }
