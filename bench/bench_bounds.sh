@@ -16,7 +16,7 @@ for target in tasvile bench/bench_load_frames; do
   [ -x "$build/$target" ] || { echo "no $build/$target: build it first" >&2; exit 1; }
 done
 source "$here/players.sh"
-need_mpv
+yardstick mpv
 start_scratch bounds
 
 # ---- the files, as the recipes make them -------------------------------------
@@ -79,7 +79,7 @@ once tone.mp3 eval 'ff -f lavfi -i sine=frequency=440:sample_rate=44100:duration
 # tone.mp3: an ordinary sound, for each player's own floor.
 files=(tone.mp3 zeros.mp3 tiny_packets.mkv tiny_packets_slow.mkv huge.mkv silence.wav tagged.mp3 slow50.mp4 slow10.mp4)
 
-start_xvfb
+start_x
 
 # peak KB: runs COMMAND... for $seconds (or until it ends) and prints its peak RSS.
 peak() {

@@ -1,13 +1,13 @@
 # What the scripts that run this player beside others share: a scratch folder, one
-# X server (1920 x 1080, black root), mpv as a yardstick, and a fresh settings
-# folder for this player. Source it with build set to the build dir.
+# X server (1920 x 1080, black root), the programs to compare with, and a fresh
+# settings folder for this player. Source it with build set to the build dir.
 
-# need_mpv: installs mpv with apt-get when it is missing.
-need_mpv() {
-  command -v mpv >/dev/null && return 0
+# yardstick PROGRAM: installs a program to compare with, with apt-get when it is missing.
+yardstick() {
+  command -v "$1" >/dev/null && return 0
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends mpv
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$1"
 }
 
 # start_scratch NAME: work, a folder removed at the exit with the X server.
@@ -20,8 +20,8 @@ stop_scratch() {
   rm -rf "$work"
 }
 
-# start_xvfb: the X server, its display in DISPLAY; no audio device.
-start_xvfb() {
+# start_x: the X server, its display in DISPLAY; no audio device.
+start_x() {
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do

@@ -36,15 +36,16 @@ struct TvkPending {
   uint64_t deadline = 0;               // the stamp at which the load gives up
   PendingWant want = kWantPictureOrMovie;
   std::string path;
-  SDL_Surface* surface = nullptr;
+  KitPictureRoom room;  // what a picture is decoded for
+  KitPicture* picture = nullptr;
   TvkMovie* movie = nullptr;
   TvkSound* sound = nullptr;
 };
 }  // namespace
 
 static void free_results(TvkPending* p) {
-  if (p->surface) SDL_FreeSurface(p->surface);
-  p->surface = nullptr;
+  kit_picture_free(p->picture);
+  p->picture = nullptr;
   tvk_movie_free(p->movie);
   p->movie = nullptr;
   tvk_sound_free(p->sound);
@@ -62,7 +63,7 @@ static void load_now(TvkPending* p) {
     p->sound = tvk_sound_open(path, fd, &p->abandoned, p->deadline);
   } else if (kit_is_image_file(path)) {
     close(fd);
-    p->surface = kit_image_decode(path);
+    p->picture = kit_picture_load(path, p->room);
   } else {
     p->movie = tvk_movie_open(path, fd, &p->abandoned, p->deadline);
   }
@@ -100,10 +101,10 @@ static void join(TvkPending* p) {
 // Window thread: the loaded object takes the handle, or the handle goes.
 static void settle(int handle, TvkPending* p) {
   join(p);
-  if (p->surface) {
-    SDL_Surface* s = p->surface;
-    p->surface = nullptr;
-    if (kit_image_upload(s, handle) < 0) {
+  if (p->picture) {
+    KitPicture* picture = p->picture;
+    p->picture = nullptr;
+    if (kit_picture_upload(picture, handle) < 0) {
       KitObject* o = kit_handle_find(handle);
       if (o && o->kind == kKindPending) kit_handle_remove(handle);
     }
@@ -118,13 +119,16 @@ static void settle(int handle, TvkPending* p) {
   delete p;
 }
 
-static int start_load(const char* path, PendingWant want) {
+// A picture loaded now keeps every pixel (the interface sheet is cut by pixel
+// positions); one loaded in the background is decoded for the window.
+static int start_load(const char* path, PendingWant want, bool async) {
   if (!path) return -1;
   TvkPending* p = new TvkPending;
   p->want = want;
   p->path = path;
   p->deadline = tvk_stamp_after(g_load_seconds);
-  if (g_async) {
+  if (async) {
+    p->room = kit_picture_room();
     int handle = kit_handle_add(kKindPending, p);
     {
       std::lock_guard<std::mutex> hold(g_running_lock);
@@ -136,9 +140,9 @@ static int start_load(const char* path, PendingWant want) {
   }
   load_now(p);
   int handle = -1;
-  if (p->surface) {
-    handle = kit_image_upload(p->surface, -1);
-    p->surface = nullptr;
+  if (p->picture) {
+    handle = kit_picture_upload(p->picture, -1);
+    p->picture = nullptr;
   } else if (p->movie) {
     p->movie->settled = true;
     handle = kit_handle_add(kKindMovie, p->movie);
@@ -149,9 +153,11 @@ static int start_load(const char* path, PendingWant want) {
   return handle;
 }
 
-int kit_load_image(const char* path, int) { return start_load(path, kWantPictureOrMovie); }
+int kit_load_image(const char* path, int) { return start_load(path, kWantPictureOrMovie, g_async); }
 
-int kit_sound_load(const char* path, int, int) { return start_load(path, kWantSound); }
+int kit_sound_load(const char* path, int, int) { return start_load(path, kWantSound, g_async); }
+
+int tvk_load_picture_in_background(const char* path) { return start_load(path, kWantPictureOrMovie, true); }
 
 void kit_async_load(int on) { g_async = on != 0; }
 
