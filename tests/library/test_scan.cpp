@@ -169,11 +169,17 @@ TEST_F(LibraryScan, ListSubfoldersKeepsDotNamesButNotDotAndDotDot) {
   tree.folder("m/plain");
   tree.file("m/file.mp4");
   char table[kSubfolderMax][260];
-  int n = list_subfolders(table, tree.at("m").c_str());
+  std::string m = tree.at("m");
+  FolderListing listing;
+  listing.search = kit_list_folder(m.c_str(), &listing.entries, &listing.count);
+  ASSERT_GE(listing.search, 0);
+  int n = list_subfolders(table, m.c_str(), listing);
+  kit_find_close(listing.search);
   std::set<std::string> found(table, table + n);
   EXPECT_EQ(found, (std::set<std::string>{tree.at("m/.hidden"), tree.at("m/..x"),
                                           tree.at("m/plain")}));
-  EXPECT_EQ(list_subfolders(table, tree.at("nowhere").c_str()), 0);
+  EXPECT_LT(kit_list_folder(tree.at("nowhere").c_str(), &listing.entries, &listing.count), 0);
+  EXPECT_EQ(list_subfolders(table, "nowhere", FolderListing{}), 0);
 }
 
 TEST_F(LibraryScan, DirectoriesMatchingAnExtensionAreListedAndTwoLinesListAFileTwice) {
