@@ -17,8 +17,8 @@ char first_level[kSubfolderMax][260];
 char second_level[kSubfolderMax][kSubfolderMax][260];
 int second_level_count[kSubfolderMax];
 
-// How many slots of each list the last scan wrote: the next scan clears only those,
-// so the untouched rest of the tables never takes memory.
+// How many slots of each list hold entries or did during the scan: slots past the
+// new count are cleared, so the untouched rest of the tables never takes memory.
 int media_filled[kFolderSlots];
 int image_filled[kFolderSlots];
 
@@ -53,14 +53,16 @@ int used_slots(int filled, int count) {
   return n < 0 ? 0 : n > kListSlots ? kListSlots : n;
 }
 
-void clear_list(char list[][260], int* filled, int count) {
-  kit_forget_memory(list, static_cast<long>(used_slots(*filled, count)) * 260);
-  *filled = 0;
+// Entries past count, left from an earlier scan or dropped, are cleared.
+void trim_list(char list[][260], int* filled, int count) {
+  int used = used_slots(*filled, count);
+  if (used > count) kit_forget_memory(list[count], static_cast<long>(used - count) * 260);
+  *filled = count;
 }
 
 // With images_only, pictures found before the folder's first media file are dropped.
 void drop_images(int folder) {
-  clear_list(image_list[folder], &image_filled[folder], image_count[folder]);
+  image_filled[folder] = used_slots(image_filled[folder], image_count[folder]);
   image_count[folder] = 0;
 }
 
@@ -135,7 +137,11 @@ int append_matching_files(char list[][260], const char* folder, const FolderList
   for (int e = 0; e < listing.count && count < kListMax; e++) {
     // Directories that match are listed like files.
     const char* name = listing.entries[e].name;
-    if (kit_name_matches(pattern, name) && join_path(list[count], folder, name) == 0) count++;
+    if (!kit_name_matches(pattern, name) || join_path(list[count], folder, name) != 0) continue;
+    // The slot may hold an entry of the last scan: its tail is cleared as a new slot's is.
+    size_t used = strlen(list[count]) + 1;
+    memset(list[count] + used, 0, 260 - used);
+    count++;
   }
   return count;
 }
@@ -152,8 +158,8 @@ int compare_names(const void* a, const void* b) {
 
 void rescan_library() {
   for (int i = 0; i < kFolderSlots; i++) {
-    clear_list(media_list[i], &media_filled[i], media_count[i]);
-    clear_list(image_list[i], &image_filled[i], image_count[i]);
+    media_filled[i] = used_slots(media_filled[i], media_count[i]);
+    image_filled[i] = used_slots(image_filled[i], image_count[i]);
     if (i < kFolderCount) {
       media_count[i] = 0;
       image_count[i] = 0;
@@ -165,9 +171,11 @@ void rescan_library() {
   for (int i = 0; i < kFolderCount; i++) {
     if (strnlen(folder_path[i], 2) < 2) continue;  // free, or one character: never searched
     scan_folder(i);
-    media_filled[i] = media_count[i];
-    image_filled[i] = image_count[i];
     sort_list(media_list[i], media_count[i]);
     sort_list(image_list[i], image_count[i]);
+  }
+  for (int i = 0; i < kFolderSlots; i++) {
+    trim_list(media_list[i], &media_filled[i], i < kFolderCount ? media_count[i] : 0);
+    trim_list(image_list[i], &image_filled[i], i < kFolderCount ? image_count[i] : 0);
   }
 }

@@ -71,6 +71,7 @@ bool folded_less(const KitFolderEntry& a, const KitFolderEntry& b) {
 bool read_folder(const char* folder, const char* pattern, Search* s) {
   DIR* dir = opendir(folder);
   if (!dir) return false;
+  posix_folder_reads++;
   std::vector<size_t> starts;
   std::vector<int> directory;
   while (dirent* d = readdir(dir)) {
@@ -115,6 +116,8 @@ bool take(Search* s, KitFindEntry* entry) {
 }
 
 }  // namespace
+
+int posix_folder_reads = 0;
 
 void search_free(void* search) { delete static_cast<Search*>(search); }
 
