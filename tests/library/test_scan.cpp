@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -10,6 +8,7 @@
 #include "library/scan.h"
 #include "library_support.h"
 #include "platform/posix/posix.h"
+#include "tests/common/resident_pages.h"
 
 namespace {
 
@@ -396,19 +395,6 @@ TEST_F(LibraryScan, EachFolderIsReadOnce) {
   EXPECT_EQ(posix_folder_reads - before, 10);
   EXPECT_EQ(media_count[0], 9);
   EXPECT_EQ(image_count[0], 6);
-}
-
-// Pages of the lists that hold no entry are not resident.
-int resident_pages(const void* from, const void* to) {
-  long page = sysconf(_SC_PAGESIZE);
-  uintptr_t a = (reinterpret_cast<uintptr_t>(from) + page - 1) / page * page;
-  uintptr_t b = reinterpret_cast<uintptr_t>(to) / page * page;
-  if (a >= b) return 0;
-  std::vector<unsigned char> in((b - a) / page);
-  EXPECT_EQ(mincore(reinterpret_cast<void*>(a), b - a, in.data()), 0);
-  int n = 0;
-  for (unsigned char c : in) n += c & 1;
-  return n;
 }
 
 TEST_F(LibraryScan, ListsCostOnlyTheSlotsTheLibraryHolds) {
