@@ -118,6 +118,11 @@ int kit_sound_volume(int level, int sound);
 // ---- background loading (av) --------------------------------------------
 void kit_async_load(int on);
 int kit_async_state(int handle);       // 1 loading, 0 ready, -1 failed
+// Starts loading a file now that the next background load is about to ask for: that
+// load, when it names the same path as a picture or movie (sound 0) or as a sound
+// (sound 1), takes this one over; any other background load drops it, as does the
+// next call (path null: just that).
+void kit_load_ahead(const char* path, int sound);
 
 // ---- fonts and text (sdl) -----------------------------------------------
 constexpr int kFontAntialiased = 2;
