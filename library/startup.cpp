@@ -28,6 +28,7 @@ void clear_image_history() {
 // it beside the rest of the start-up and the first frames, and the player's own load
 // of it, a frame after the first, takes the open over.
 void load_ahead(const char* path) {
+  if (path[0] == 0) return;
   int kind = classify_media_name(path);
   kit_load_ahead(path, kind >= 10 ? 1 : 0);
 }
