@@ -48,8 +48,8 @@ void make_settings_folder() {
   kit_app_data_folder(base, sizeof base);
   char folder[2048];
   snprintf(folder, sizeof folder, "%s/%s", base, "Vardelium");
+  // mkdir has made the parent when it returns: no pause is needed before the child.
   kit_make_folder(folder);
-  kit_wait_ms(100);
   snprintf(settings_folder, sizeof settings_folder, "%s/%s/%s", base, "Vardelium", "Tasvile");
   kit_make_folder(settings_folder);
 }

@@ -20,4 +20,9 @@ extern int top_panel;   // 700 x 420
 extern int bar_panel;   // 700 x 280
 extern int page_panel;  // 700 x 980
 
+// Starts the sheet loading and makes the frame pictures and the panels; the cuts
+// follow with cut_interface_sheet, which waits for the sheet where it must.
+void start_interface_sheet();
+void cut_interface_sheet();
+// Both at once.
 void init_interface_sheet();

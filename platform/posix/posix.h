@@ -21,3 +21,6 @@ int posix_open_regular(const char* path);
 
 // Removes the temporary files of the program's data files left in folder.
 void posix_remove_stale_temps(const char* folder);
+
+// Folders read by the directory search since the start: each is one pass over the folder.
+extern int posix_folder_reads;
