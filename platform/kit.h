@@ -177,6 +177,9 @@ int kit_shell_open(const char* folder);
 // Fills 256 bytes by scan code (1 down) and handles the window's pending events.
 int kit_key_state(char keys[256]);
 int kit_mouse_buttons();                // bit 0 left, bit 1 right
+// Client coordinates; both kPointerAway once the pointer has left the window with no
+// button held, until it comes back.
+constexpr int kPointerAway = -1;
 int kit_mouse_pos(int* x, int* y);
 int kit_mouse_wheel(int clear);         // whole notches since the last call
 void kit_drop_enable(int on);

@@ -113,6 +113,21 @@ wait_exit() {
   return 1
 }
 
+# lit WIN: the shares of lit pixels in the top and in the bottom quarter of the window,
+# from one screenshot.
+lit() {
+  import -window "$1" "$work/shot.png" 2>/dev/null
+  local band
+  for band in north south; do
+    convert "$work/shot.png" -gravity "$band" -crop 100%x25%+0+0 +repage -colorspace gray \
+      -threshold 8% -format '%[fx:mean] ' info:
+  done
+  echo
+}
+
+# above A B: A > B, as decimals.
+above() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) else 1)" "$1" "$2"; }
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
