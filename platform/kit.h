@@ -168,6 +168,10 @@ int kit_write_file(const char* path, const void* data, int size);
 int kit_make_folder(const char* path);            // 0 made or present
 // The user's configuration folder (XDG): bytes written, -1 when unknown.
 int kit_app_data_folder(char* out, int size);
+// The folder of the running executable, links resolved, and the working folder, with no
+// slash at the end (but "/" itself): bytes written, -1 when unknown or too long.
+int kit_program_folder(char* out, int size);
+int kit_working_folder(char* out, int size);
 // Makes the executable's folder the working directory.
 int kit_enter_program_folder();
 // Opens a folder with the desktop's default action; never through a shell.

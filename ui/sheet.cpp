@@ -1,5 +1,6 @@
 #include "ui/sheet.h"
 
+#include "app/data_folder.h"
 #include "platform/kit.h"
 
 int ui_icons[kIconCount] = {};
@@ -17,7 +18,8 @@ int page_panel = -1;
 // Nothing here checks a result: a sheet that fails to load gives -1 for every cut,
 // and a picture of -1 draws nothing while its button keeps its place.
 void init_interface_sheet() {
-  int sheet = kit_load_image("sys/zt/zt_opt.png", 0);
+  char path[kDataFolderSize + 32];
+  int sheet = kit_load_image(data_path("sys/zt/zt_opt.png", path, sizeof path), 0);
   int n = 0;
   for (int y = 0; y < 1120; y += 140) {
     for (int x = 0; x < 1400; x += 140) ui_icons[n++] = kit_image_cut(x, y, 140, 140, sheet);
@@ -34,8 +36,8 @@ void init_interface_sheet() {
   seek_knob_image = large_cells[21];
   // The cuts share the sheet's pixels, so they outlive it.
   if (sheet != -1) kit_release(sheet);
-  frame_images[0] = kit_load_image("sys/zt/zt_grd1.png", 0);
-  frame_images[1] = kit_load_image("sys/zt/zt_grd2.png", 0);
+  frame_images[0] = kit_load_image(data_path("sys/zt/zt_grd1.png", path, sizeof path), 0);
+  frame_images[1] = kit_load_image(data_path("sys/zt/zt_grd2.png", path, sizeof path), 0);
   top_panel = kit_make_screen(700, 420, 1);
   bar_panel = kit_make_screen(700, 280, 1);
   page_panel = kit_make_screen(700, 980, 1);

@@ -11,32 +11,17 @@ win=$(wait_window)
 sleep 1.0
 eval "$(xdotool getwindowgeometry --shell "$win")"
 
-hidden() {
-  local top bottom
-  read -r top bottom < <(lit "$win")
-  above 0.002 "$bottom" || fail "control bar shown $1 ($bottom)"
-  above 0.002 "$top" || fail "top panel shown $1 ($top)"
-  echo "$top/$bottom"
-}
-shown() {
-  local top bottom
-  read -r top bottom < <(lit "$win")
-  above "$bottom" 0.01 || fail "no control bar $1 ($bottom)"
-  above "$top" 0.01 || fail "no top panel $1 ($top)"
-  echo "$top/$bottom"
-}
-
 # At rest away from both panels: nothing lit.
 xdotool mousemove --window "$win" 10 $(( HEIGHT / 2 ))
 sleep 1.5
-rest=$(hidden "at rest")
+rest=$(menu_hidden "$win" "at rest")
 
 # A movement shows both panels; resting again, both hide.
 xdotool mousemove --window "$win" 20 $(( HEIGHT / 2 + 5 ))
 sleep 0.05
-moved=$(shown "after a movement")
+moved=$(menu_shown "$win" "after a movement")
 sleep 1.5
-rested=$(hidden "at rest after a movement")
+rested=$(menu_hidden "$win" "at rest after a movement")
 echo "menu_visibility: rest $rest -> moved $moved -> rested $rested (top/bottom lit)"
 
 # leave WHERE ON: the pointer rests in the top or bottom band at the centre, where the menu
@@ -53,10 +38,10 @@ leave() {
   [ "$outside" -ge 0 ] && [ "$outside" -lt "$screen_h" ] || fail "no room to leave through the $1 edge"
   xdotool mousemove --window "$win" $(( w / 2 )) "$inside"
   sleep 1.0
-  shown "with the pointer resting in the $1 band on $2" >/dev/null
+  menu_shown "$win" "with the pointer resting in the $1 band on $2" >/dev/null
   xdotool mousemove $(( cx + w / 2 )) "$outside"
   sleep 1.5
-  out=$(hidden "1.5 s after the pointer left through the $1 edge on $2")
+  out=$(menu_hidden "$win" "1.5 s after the pointer left through the $1 edge on $2")
   echo "menu_visibility: left through the $1 on $2: $out"
 }
 
