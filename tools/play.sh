@@ -4,20 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-# "files" in the working folder is the folder a first start plays, in order. The sample
-# content is made while the player builds.
-files="$PWD/build/files"
-sample=""
-if [ ! -d "$files" ]; then
-  bash tools/make_sample.sh "$PWD/build/sample" &
-  sample=$!
-  trap 'kill "$sample" 2>/dev/null || true' EXIT
-fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target tasvile
-if [ -n "$sample" ]; then
-  wait "$sample"
-  trap - EXIT
+# "files" in the working folder is the folder a first start plays, in order.
+files="$PWD/build/files"
+if [ ! -d "$files" ]; then
+  bash tools/make_sample.sh "$PWD/build/sample"
   mkdir -p "$files"
   cp build/sample/movies/* build/sample/sounds/* build/sample/pictures/* "$files/"
 fi
