@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/data_folder.h"
 #include "app/layout.h"
 #include "app/main_loop.h"
 #include "app/window.h"
@@ -67,6 +68,8 @@ int run_program(const char* command) {
     kit_enter_program_folder();
     path_given = 1;
   }
+  // Without its interface the window would only ever be black: end at once instead.
+  if (find_data_folder() != 0) return -1;
   make_settings_folder();
   if (init_window_and_kit() == -1) return -1;
   form_data_paths();

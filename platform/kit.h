@@ -183,6 +183,10 @@ int kit_write_file(const char* path, const void* data, int size);
 int kit_make_folder(const char* path);            // 0 made or present
 // The user's configuration folder (XDG): bytes written, -1 when unknown.
 int kit_app_data_folder(char* out, int size);
+// The folder of the running executable, links resolved, and the working folder, with no
+// slash at the end (but "/" itself): bytes written, -1 when unknown or too long.
+int kit_program_folder(char* out, int size);
+int kit_working_folder(char* out, int size);
 // Makes the executable's folder the working directory.
 int kit_enter_program_folder();
 // Opens a folder with the desktop's default action; never through a shell.
@@ -197,6 +201,9 @@ void kit_forget_memory(void* block, long bytes);
 // Fills 256 bytes by scan code (1 down) and handles the window's pending events.
 int kit_key_state(char keys[256]);
 int kit_mouse_buttons();                // bit 0 left, bit 1 right
+// Client coordinates; both kPointerAway once the pointer has left the window with no
+// button held, until it comes back.
+constexpr int kPointerAway = -1;
 int kit_mouse_pos(int* x, int* y);
 int kit_mouse_wheel(int clear);         // whole notches since the last call
 void kit_drop_enable(int on);

@@ -1,5 +1,6 @@
 #include "ui/sheet.h"
 
+#include "app/data_folder.h"
 #include "platform/kit.h"
 
 int ui_icons[kIconCount] = {};
@@ -23,11 +24,12 @@ int sheet = -1;  // from start_interface_sheet until it is cut
 // The sheet decodes on the kit's threads while the start-up goes on; the frame
 // pictures are small and load at once.
 void start_interface_sheet() {
+  char path[kDataFolderSize + 32];
   kit_async_load(1);
-  sheet = kit_load_image("sys/zt/zt_opt.png", 0);
+  sheet = kit_load_image(data_path("sys/zt/zt_opt.png", path, sizeof path), 0);
   kit_async_load(0);
-  frame_images[0] = kit_load_image("sys/zt/zt_grd1.png", 0);
-  frame_images[1] = kit_load_image("sys/zt/zt_grd2.png", 0);
+  frame_images[0] = kit_load_image(data_path("sys/zt/zt_grd1.png", path, sizeof path), 0);
+  frame_images[1] = kit_load_image(data_path("sys/zt/zt_grd2.png", path, sizeof path), 0);
   top_panel = kit_make_screen(700, 420, 1);
   bar_panel = kit_make_screen(700, 280, 1);
   page_panel = kit_make_screen(700, 980, 1);

@@ -1,5 +1,6 @@
 // The interface pictures: the sheet "sys/zt/zt_opt.png" cut into icons, digit
-// cells and bars, the two frame decorations, and the three panel off-screens.
+// cells and bars, the two frame decorations, and the three panel off-screens. The files
+// are read from the data folder the start-up found (app/data_folder.h).
 // Made once at start-up and kept for the run; -1 where a load or cut failed.
 #pragma once
 
