@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/av/av.h"
+#include "platform/kit.h"
 #include "platform/av/test_hooks.h"
 #include "platform/posix/posix.h"
 
@@ -119,6 +120,24 @@ static void settle(int handle, TvkPending* p) {
   delete p;
 }
 
+// The load asked for ahead of its time, until the program's next background load.
+static int g_ahead = -1;
+static TvkPending* g_ahead_load = nullptr;
+
+// The load asked ahead when it is this one, else -1 (and it is dropped; path null
+// drops it in any case).
+static int take_ahead(const char* path, PendingWant want) {
+  int handle = g_ahead;
+  TvkPending* p = g_ahead_load;
+  g_ahead = -1;
+  g_ahead_load = nullptr;
+  KitObject* o = kit_handle_find(handle);
+  if (!o || o->kind != kKindPending || o->data != p) return -1;  // gone with the kit's end
+  if (path && p->want == want && p->path == path) return handle;
+  kit_release(handle);
+  return -1;
+}
+
 // A picture loaded now keeps every pixel (the interface sheet is cut by pixel
 // positions); one loaded in the background is decoded for the window.
 static int start_load(const char* path, PendingWant want, bool async) {
@@ -153,13 +172,33 @@ static int start_load(const char* path, PendingWant want, bool async) {
   return handle;
 }
 
-int kit_load_image(const char* path, int) { return start_load(path, kWantPictureOrMovie, g_async); }
+// The program's own loads may take over the one asked ahead; the kit's are never it.
+static int start_program_load(const char* path, PendingWant want) {
+  if (g_async && g_ahead != -1) {
+    int ahead = take_ahead(path, want);
+    if (ahead != -1) return ahead;
+  }
+  return start_load(path, want, g_async);
+}
 
-int kit_sound_load(const char* path, int, int) { return start_load(path, kWantSound, g_async); }
+int kit_load_image(const char* path, int) { return start_program_load(path, kWantPictureOrMovie); }
+
+int kit_sound_load(const char* path, int, int) { return start_program_load(path, kWantSound); }
 
 int tvk_load_picture_in_background(const char* path) { return start_load(path, kWantPictureOrMovie, true); }
 
 void kit_async_load(int on) { g_async = on != 0; }
+
+void kit_load_ahead(const char* path, int sound) {
+  if (g_ahead != -1) take_ahead(nullptr, kWantSound);
+  if (!path) return;
+  PendingWant want = sound ? kWantSound : kWantPictureOrMovie;
+  int handle = start_load(path, want, true);
+  KitObject* o = kit_handle_find(handle);
+  if (!o || o->kind != kKindPending) return;
+  g_ahead = handle;
+  g_ahead_load = static_cast<TvkPending*>(o->data);
+}
 
 // A load still running is left to its thread, which frees what it made; true
 // then. False when it has finished.

@@ -56,6 +56,11 @@ void report(const char* path, const char* why) {
 
 SdlImage* find_image(int handle) {
   KitObject* o = kit_handle_find(handle);
+  // A picture still loading in the background is waited for, as by every call on it.
+  if (o && o->kind == kKindPending) {
+    tvk_finish_pending(handle);
+    o = kit_handle_find(handle);
+  }
   if (!o || (o->kind != kKindImage && o->kind != kKindScreen)) return nullptr;
   return static_cast<SdlImage*>(o->data);
 }
