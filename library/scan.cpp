@@ -52,30 +52,35 @@ void sort_list(char list[][260], int count) {
   if (count > 1) qsort(list, count, 260, compare_names);
 }
 
-void scan_media(int i) {
+using AppendFiles = int (*)(int folder, const char* directory, int count);
+
+// The folder, then by its depth one or two levels of sub-folders. The folders on the
+// way down are kept by identity, so a link back up to one of them is not searched
+// again: its files would be listed once more for every level it repeats.
+int scan_folder(int i, AppendFiles append, int count) {
   const char* path = folder_path[i];
-  media_count[i] = append_media(i, path, media_count[i]);
-  if (folder_depth[i] == 0) return;
-  int n = list_subfolders(first_level, path);
-  for (int s = 0; s < n; s++) media_count[i] = append_media(i, first_level[s], media_count[i]);
-  if (folder_depth[i] != 2) return;
+  count = append(i, path, count);
+  if (folder_depth[i] == 0) return count;
+  KitFolderId way_down[2];
+  int known = kit_folder_id(path, &way_down[0]) == 0 ? 1 : 0;
+  int n = list_subfolders(first_level, path, way_down, known);
+  for (int s = 0; s < n; s++) count = append(i, first_level[s], count);
+  if (folder_depth[i] != 2) return count;
   for (int s = 0; s < n; s++) {
-    int m = list_subfolders(second_level, first_level[s]);
-    for (int t = 0; t < m; t++) media_count[i] = append_media(i, second_level[t], media_count[i]);
+    int k = known + (kit_folder_id(first_level[s], &way_down[known]) == 0 ? 1 : 0);
+    int m = list_subfolders(second_level, first_level[s], way_down, k);
+    for (int t = 0; t < m; t++) count = append(i, second_level[t], count);
   }
+  return count;
 }
 
-void scan_images(int i) {
-  const char* path = folder_path[i];
-  image_count[i] = append_images(i, path, image_count[i]);
-  if (folder_depth[i] == 0) return;
-  int n = list_subfolders(first_level, path);
-  for (int s = 0; s < n; s++) image_count[i] = append_images(i, first_level[s], image_count[i]);
-  if (folder_depth[i] != 2) return;
-  for (int s = 0; s < n; s++) {
-    int m = list_subfolders(second_level, first_level[s]);
-    for (int t = 0; t < m; t++) image_count[i] = append_images(i, second_level[t], image_count[i]);
+bool is_on_the_way_down(const char* folder, const KitFolderId* way_down, int count) {
+  KitFolderId id;
+  if (count == 0 || kit_folder_id(folder, &id) != 0) return false;
+  for (int k = 0; k < count; k++) {
+    if (way_down[k].device == id.device && way_down[k].inode == id.inode) return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -91,7 +96,8 @@ int join_path(char* out, const char* folder, const char* name) {
   return 0;
 }
 
-int list_subfolders(char table[kSubfolderMax][260], const char* folder) {
+int list_subfolders(char table[kSubfolderMax][260], const char* folder, const KitFolderId* way_down,
+                    int way_down_count) {
   char pattern[512];
   make_pattern(pattern, folder, "");
   KitFindEntry entry;
@@ -102,7 +108,10 @@ int list_subfolders(char table[kSubfolderMax][260], const char* folder) {
     bool keep = entry.is_directory && strcmp(entry.name, ".") != 0 && strcmp(entry.name, "..") != 0;
     if (keep) {
       memset(table[n], 0, 260);
-      if (join_path(table[n], folder, entry.name) == 0) n++;
+      if (join_path(table[n], folder, entry.name) == 0) {
+        if (!is_on_the_way_down(table[n], way_down, way_down_count)) n++;
+        else memset(table[n], 0, 260);
+      }
     }
   } while (n < kSubfolderMax && kit_find_next(search, &entry) >= 0);
   kit_find_close(search);
@@ -146,13 +155,13 @@ void rescan_library() {
 
   for (int i = 0; i < kFolderCount; i++) {
     if (strnlen(folder_path[i], 2) < 2) continue;  // free, or one character: never searched
-    scan_media(i);
+    media_count[i] = scan_folder(i, append_media, media_count[i]);
     sort_list(media_list[i], media_count[i]);
   }
   for (int i = 0; i < kFolderCount; i++) {
     if (strnlen(folder_path[i], 2) < 2) continue;
     if (images_only == 1 && media_count[i] > 0) continue;
-    scan_images(i);
+    image_count[i] = scan_folder(i, append_images, image_count[i]);
     sort_list(image_list[i], image_count[i]);
   }
 }

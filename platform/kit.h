@@ -158,6 +158,12 @@ struct KitFindEntry {
 int kit_find_first(const char* pattern, KitFindEntry* entry);  // -1 when nothing matches
 int kit_find_next(int search, KitFindEntry* entry);            // 0, or below 0 at the end
 void kit_find_close(int search);
+// Which folder a path names, links followed: equal for two paths to the same folder.
+struct KitFolderId {
+  uint64_t device;
+  uint64_t inode;
+};
+int kit_folder_id(const char* path, KitFolderId* id);  // 0, or -1 when it names no folder
 
 // ---- whole files, folders and the process (posix) -----------------------
 // Up to max bytes of the file into buffer: bytes read, or -1 when it cannot be opened.

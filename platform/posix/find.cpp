@@ -109,3 +109,11 @@ int kit_find_next(int search, KitFindEntry* entry) {
 void kit_find_close(int search) {
   if (posix_handle_find(search, PosixKind::kSearch)) posix_handle_release(search);
 }
+
+int kit_folder_id(const char* path, KitFolderId* id) {
+  struct stat st;
+  if (!path || !id || stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+  id->device = static_cast<uint64_t>(st.st_dev);
+  id->inode = static_cast<uint64_t>(st.st_ino);
+  return 0;
+}
