@@ -34,10 +34,8 @@ void use_default_folder_list() {
 // that opens: a damaged record must not hold the player on a path that is not there.
 bool stored_outside_file_opens() {
   if (external_state != kOutsideRequested && external_state != kOutsideChosen) return false;
-  int reader = kit_file_open(external_path, 0);
-  if (reader < 0) return false;
-  kit_release(reader);
-  return true;
+  char none;
+  return kit_read_file(external_path, &none, 0) == 0;
 }
 
 }  // namespace

@@ -64,6 +64,6 @@ TEST_P(DamagedState, ARandomRecordStillLeadsToPlayback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DamagedState,
-                         ::testing::Values(1u, 2u, 3u, 4u, 77u, 2024u, 31337u, 20261215u));
+                         ::testing::Values(1u, 2u, 3u, 5u, 6u, 7u, 8u, 9u));
 
 }  // namespace
