@@ -188,8 +188,10 @@ TEST_F(LibraryStart, TheStoredResumePointFollowsItsFolder) {
     resume_pending = 0;
     start_library();
     EXPECT_EQ(resume_pending, c.pending) << c.listed.size();
-    if (c.pending) EXPECT_EQ(current_folder, c.folder);
-    if (c.pending) EXPECT_EQ(current_index, 2);
+    if (c.pending) {
+      EXPECT_EQ(current_folder, c.folder);
+      EXPECT_EQ(current_index, 2);
+    }
   }
 }
 
@@ -288,7 +290,7 @@ struct ResumeCase {
   int folder_mode;
   int resume_folder, resume_index, resume_folder_count;
   int external_state;
-  const char* outside_file;  // "" none; "clip.mp4" exists, "gone.mp4" does not
+  const char* outside_file;  // "" none; "talk.mp3" exists, "gone.mp3" does not
   bool add_file_before;
   int pending, folder, index;  // expected; folder -1: current item unchanged
   int external_after;
@@ -301,7 +303,7 @@ class LibraryResumeCheck : public LibraryStart, public ::testing::WithParamInter
 TEST_P(LibraryResumeCheck, TakesThePointUpOnlyWhenItStillHolds) {
   const ResumeCase& c = GetParam();
   media_files("a", 5);
-  tree.file("clip.mp4");
+  tree.file("talk.mp3");
   if (c.add_file_before) tree.file("a/f00.mp4");
   SaveRecord r = listed_record({"", "a"});
   r.folder_mode[1] = c.folder_mode;
@@ -321,6 +323,18 @@ TEST_P(LibraryResumeCheck, TakesThePointUpOnlyWhenItStillHolds) {
   EXPECT_EQ(current_index, c.folder < 0 ? 6 : c.index);
   EXPECT_EQ(external_state, c.external_after);
   EXPECT_EQ(outside_file_stored, c.external_after);
+  // What the player will load first starts opening during the start-up.
+  if (c.pending == 0) {
+    EXPECT_TRUE(fake.loads_ahead.empty());
+  } else if (c.external_after >= 1) {
+    ASSERT_EQ(fake.loads_ahead.size(), 1u);
+    EXPECT_EQ(fake.loads_ahead[0].path, tree.at(c.outside_file));
+    EXPECT_EQ(fake.loads_ahead[0].kind, "sound");
+  } else {
+    ASSERT_EQ(fake.loads_ahead.size(), 1u);
+    EXPECT_EQ(fake.loads_ahead[0].path, tree.at("a/f12.mp4"));
+    EXPECT_EQ(fake.loads_ahead[0].kind, "picture or movie");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -333,23 +347,23 @@ INSTANTIATE_TEST_SUITE_P(
         ResumeCase{"file added before it", 1, 1, 1, 2, 5, 0, "", true, 0, -1, 0, 0},
         ResumeCase{"folder off", 1, 0, 1, 2, 5, 0, "", false, 0, -1, 0, 0},
         ResumeCase{"damaged mode", 1, 3, 1, 2, 5, 0, "", false, 0, -1, 0, 0},
-        ResumeCase{"folder off, outside file playing", 1, 0, 1, 2, 5, 2, "clip.mp4", false, 1, 1, 2, 1},
-        ResumeCase{"folder off, outside file gone", 1, 0, 1, 2, 5, 2, "gone.mp4", false, 0, -1, 0, 0},
+        ResumeCase{"folder off, outside file playing", 1, 0, 1, 2, 5, 2, "talk.mp3", false, 1, 1, 2, 1},
+        ResumeCase{"folder off, outside file gone", 1, 0, 1, 2, 5, 2, "gone.mp3", false, 0, -1, 0, 0},
         ResumeCase{"outside file without a path", 1, 0, 1, 2, 5, 1, "", false, 0, -1, 0, 0},
-        ResumeCase{"outside file gone, point holds", 1, 1, 1, 2, 5, 2, "gone.mp4", false, 1, 1, 2, 0},
-        ResumeCase{"outside file of a damaged state", 1, 0, 1, 2, 5, 77, "clip.mp4", false, 0, -1, 0, 0},
+        ResumeCase{"outside file gone, point holds", 1, 1, 1, 2, 5, 2, "gone.mp3", false, 1, 1, 2, 0},
+        ResumeCase{"outside file of a damaged state", 1, 0, 1, 2, 5, 77, "talk.mp3", false, 0, -1, 0, 0},
         ResumeCase{"resume off", 0, 1, 1, 2, 5, 0, "", false, 0, -1, 0, 0},
-        ResumeCase{"resume off, outside file", 0, 1, 1, 2, 5, 1, "clip.mp4", false, 0, -1, 0, 0},
+        ResumeCase{"resume off, outside file", 0, 1, 1, 2, 5, 1, "talk.mp3", false, 0, -1, 0, 0},
         ResumeCase{"resume damaged", 7, 1, 1, 2, 5, 0, "", false, 0, -1, 0, 0},
-        ResumeCase{"resume damaged, outside file", 7, 1, 1, 2, 5, 2, "clip.mp4", false, 0, -1, 0, 0},
+        ResumeCase{"resume damaged, outside file", 7, 1, 1, 2, 5, 2, "talk.mp3", false, 0, -1, 0, 0},
         ResumeCase{"wrong index", 1, 1, 1, 3, 5, 0, "", false, 0, -1, 0, 0},
         ResumeCase{"folder past the table", 1, 1, 40, 2, 5, 0, "", false, 0, -1, 0, 0},
         ResumeCase{"negative folder", 1, 1, -1, 2, 5, 0, "", false, 0, -1, 0, 0},
         ResumeCase{"index past the list", 1, 1, 1, 3000, 0, 0, "", false, 0, -1, 0, 0},
-        ResumeCase{"outside file, folder past the table", 1, 1, 40, 2, 5, 1, "clip.mp4", false, 1, 0, 0, 1},
-        ResumeCase{"outside file, index past the list", 1, 1, 1, 2999, 5, 1, "clip.mp4", false, 1, 0, 0, 1},
-        ResumeCase{"outside file, negative index", 1, 1, 1, -5, 5, 1, "clip.mp4", false, 1, 0, 0, 1},
-        ResumeCase{"outside file, spare folder", 1, 1, 25, 0, 0, 1, "clip.mp4", false, 1, 0, 0, 1}),
+        ResumeCase{"outside file, folder past the table", 1, 1, 40, 2, 5, 1, "talk.mp3", false, 1, 0, 0, 1},
+        ResumeCase{"outside file, index past the list", 1, 1, 1, 2999, 5, 1, "talk.mp3", false, 1, 0, 0, 1},
+        ResumeCase{"outside file, negative index", 1, 1, 1, -5, 5, 1, "talk.mp3", false, 1, 0, 0, 1},
+        ResumeCase{"outside file, spare folder", 1, 1, 25, 0, 0, 1, "talk.mp3", false, 1, 0, 0, 1}),
     [](const ::testing::TestParamInfo<ResumeCase>& info) {
       std::string name = info.param.what;
       for (char& ch : name)
