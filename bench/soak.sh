@@ -34,10 +34,12 @@ ls "$work/clips" > "$work/clips.txt"
 echo "clips folder: $(wc -l < "$work/clips.txt") files; pictures: $(ls "$work/pictures" | wc -l) files"
 { printf '%s\r\n%s\r\n' "$work/clips" "$work/pictures"; for _ in $(seq 23); do printf '\r\n'; done; } \
   > "$settings/zt_folderlist.txt"
-python3 - "$settings/zt_save.dat" <<'PY'
+python3 - "$settings/zt_save.dat" "$work/clips" "$work/pictures" <<'PY'
 import struct, sys
 b = bytearray(9104)
 def put(offset, value): struct.pack_into('<i', b, offset, value)
+for slot, path in enumerate(sys.argv[2:4]):  # each folder's settings go with its path
+    b[260 * slot:260 * slot + len(path.encode())] = path.encode()
 put(6864, 2); put(6864 + 4, 1)          # clips at random, pictures in order
 put(7072, 0)
 for offset, value in [(7636, 50), (7644, 100), (7652, 60), (7656, 55), (7660, 255),

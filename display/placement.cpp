@@ -37,6 +37,8 @@ void cycle_image_mode() { image_mode = step_cyclic(image_mode, 1, 0, 2); }
 void cycle_frame_mode() { frame_mode = step_cyclic(frame_mode, 1, 0, 2); }
 void cycle_fit_mode() { fit_mode = step_cyclic(fit_mode, 1, 0, 2); }
 
+int zoom_percent_used() { return clamp_setting(zoom_percent, 20, 180); }
+
 int image_mode_used() { return image_mode >= 0 && image_mode <= 2 ? image_mode : 0; }
 
 double fit_for(int w, int h, double* min_fit) {
@@ -67,7 +69,7 @@ void draw_content(int kind) {
   if (engine_draw) {
     float f = static_cast<float>(fit * engine_scale);
     kit_draw_pivot(static_cast<float>(centre_x), static_cast<float>(centre_y),
-                   static_cast<float>(w / 2), static_cast<float>(h / 2), zoom_percent * 0.01 * f,
+                   static_cast<float>(w / 2), static_cast<float>(h / 2), zoom_percent_used() * 0.01 * f,
                    rotation * kQuarterTurn + engine_angle, handle, 0, mirror, 0);
   }
   draw_content_frame(kind, fit * engine_scale);
@@ -78,7 +80,7 @@ void draw_content_frame(int kind, double fit) {
   if (!engine_draw || frame_mode < 1 || frame_mode > 2) return;
   int w = kind == 0 ? movie_width : image_width;
   int h = kind == 0 ? movie_height : image_height;
-  double s = zoom_percent * 0.01 * (fit * 0.5);
+  double s = zoom_percent_used() * 0.01 * (fit * 0.5);
   int hw = trunc_int(w * s);
   int hh = trunc_int(h * s);
   hw = (hw < centre_x ? hw : centre_x) + 3;

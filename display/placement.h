@@ -14,6 +14,8 @@ void cycle_image_mode();
 void cycle_frame_mode();
 void cycle_fit_mode();
 
+// The zoom as drawn: a stored value is held to 20..180.
+int zoom_percent_used();
 // image_mode as it selects behaviour: a stored value outside 0..2 acts as 0.
 int image_mode_used();
 // Fit scale of a w x h picture in the usable area by fit_mode and rotation;

@@ -8,6 +8,7 @@
 #include "library/startup.h"
 #include "platform/kit.h"
 #include "playback/engine.h"
+#include "playback/item_folder.h"
 #include "playback/picking.h"
 #include "playback/volume.h"
 #include "state/setting_steps.h"
@@ -37,6 +38,7 @@ void swap_rows(int a, int b) {
   memcpy(folder_path[a], folder_path[b], kPathSlot);
   memcpy(folder_path[b], path, kPathSlot);
   std::swap(folder_label[a], folder_label[b]);
+  std::swap(folder_id[a], folder_id[b]);
   std::swap(folder_position[a], folder_position[b]);
   std::swap(folder_mode[a], folder_mode[b]);
   std::swap(folder_volume_offset[a], folder_volume_offset[b]);
@@ -49,6 +51,7 @@ void swap_rows(int a, int b) {
 void copy_row(int to, int from) {
   memcpy(folder_path[to], folder_path[from], kPathSlot);
   folder_label[to] = folder_label[from];
+  folder_id[to] = folder_id[from];
   folder_position[to] = folder_position[from];
   folder_mode[to] = folder_mode[from];
   folder_volume_offset[to] = folder_volume_offset[from];
@@ -64,10 +67,16 @@ void rescan_and_list() {
   write_folder_list();
 }
 
-// The folder list and the state file both keep per-slot settings: after rows moved,
-// the state file follows at once, so a quit before the next save cannot leave one
-// file's slots shifted against the other's.
-void rows_moved() {
+// Every slot where it stood: rows then move by changing their entries.
+void rows_unmoved(int (&new_slot)[kFolderSlots]) {
+  for (int s = 0; s < kFolderSlots; s++) new_slot[s] = s;
+}
+
+// The playback state follows the folders to their new rows. The folder list and the
+// state file both keep per-slot settings: the state file follows at once, so a quit
+// before the next save leaves the two files in step.
+void rows_moved(const int (&new_slot)[kFolderSlots]) {
+  follow_moved_rows(new_slot);
   rescan_and_list();
   save_state();
 }
@@ -80,15 +89,22 @@ void clear_stale_resume_points() {
 }
 
 void delete_folder_row(int r) {
+  int new_slot[kFolderSlots];
+  rows_unmoved(new_slot);
+  new_slot[r] = kNoFolder;
   kit_release(folder_label[r]);
-  for (int k = r; k < kLastRow; k++) copy_row(k, k + 1);
+  for (int k = r; k < kLastRow; k++) {
+    copy_row(k, k + 1);
+    new_slot[k + 1] = k;
+  }
   folder_path[kLastRow][0] = 0;
+  folder_id[kLastRow] = fresh_folder_id();
   folder_position[kLastRow] = 0;
   folder_mode[kLastRow] = 0;
   // Its old label now belongs to the row above, or was released with the deleted row.
   folder_label[kLastRow] = -1;
   render_folder_label(kLastRow);
-  rows_moved();
+  rows_moved(new_slot);
   delete_row = -1;
   selected_row = -1;
 }
@@ -96,8 +112,12 @@ void delete_folder_row(int r) {
 void move_folder_up(int r) {
   if (r < 1) return;
   if (selected_row > 0) selected_row--;
+  int new_slot[kFolderSlots];
+  rows_unmoved(new_slot);
+  new_slot[r - 1] = r;
+  new_slot[r] = r - 1;
   swap_rows(r - 1, r);
-  rows_moved();
+  rows_moved(new_slot);
 }
 
 }  // namespace

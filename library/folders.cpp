@@ -22,8 +22,14 @@ char media_list[kFolderSlots][kListSlots][kPathSlot];
 char image_list[kFolderSlots][kListSlots][kPathSlot];
 int folder_label[kFolderSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int folder_id[kFolderSlots] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                               14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
 int total_media = 0;
 int total_images = 0;
+
+static int last_folder_id = kFolderSlots;
+
+int fresh_folder_id() { return ++last_folder_id; }
 
 static int value_in(int folder, const int* table, int high) {
   if (folder < 0 || folder >= kFolderSlots) return 0;
@@ -67,15 +73,58 @@ void render_folder_label(int slot) {
   render_caption(&folder_label[slot], 130);
 }
 
+namespace {
+
+// Lines of the folder list into the slots. A line too long for a slot is read to its
+// end and refused (its slot stays free), so every later line keeps its slot.
+class ListLines {
+ public:
+  // One byte of the text; false once all 25 slots are filled.
+  bool take(int c) {
+    bool lf_of_crlf = c == '\n' && after_cr_;
+    after_cr_ = c == '\r';
+    if (lf_of_crlf) return true;
+    if (c == '\r' || c == '\n') return end_line();
+    if (length_ < kPathSlot - 1) {
+      folder_path[slot_][length_++] = static_cast<char>(c);
+    } else {
+      too_long_ = true;
+    }
+    return true;
+  }
+  // The file ended: a last line without a line end still counts.
+  void finish() {
+    if (slot_ < kFolderCount && (length_ > 0 || too_long_)) end_line();
+  }
+
+ private:
+  bool end_line() {
+    if (too_long_) memset(folder_path[slot_], 0, kPathSlot);
+    slot_++;
+    length_ = 0;
+    too_long_ = false;
+    return slot_ < kFolderCount;
+  }
+  int slot_ = 0;
+  int length_ = 0;
+  bool too_long_ = false;
+  bool after_cr_ = false;
+};
+
+}  // namespace
+
 int load_folder_list() {
+  // The reader takes a byte-order mark as it finds it: UTF-8 with or without one, or
+  // UTF-16, all come out as UTF-8.
   int reader = kit_file_open(folder_list_path, 0);
   if (reader < 0) return -1;
-  kit_file_encoding(reader, kCodeUtf8);
   memset(folder_path, 0, sizeof folder_path);
-  for (int i = 0; i < kFolderCount; i++) {
-    if (kit_file_gets(folder_path[i], 250, reader) < 0) folder_path[i][0] = 0;
-    render_folder_label(i);
-  }
+  ListLines lines;
+  int c;
+  bool more = true;
+  while (more && (c = kit_file_getc(reader)) >= 0) more = lines.take(c);
+  if (more) lines.finish();
+  for (int i = 0; i < kFolderCount; i++) render_folder_label(i);
   kit_release(reader);
   return 0;
 }

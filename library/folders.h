@@ -21,6 +21,10 @@ extern int image_count[kFolderSlots];
 extern char media_list[kFolderSlots][kListSlots][kPathSlot];  // sorted full paths
 extern char image_list[kFolderSlots][kListSlots][kPathSlot];
 extern int folder_label[kFolderSlots];             // off-screen handle, -1 none
+// Which folder a slot holds, for this run only: it travels with the row when rows
+// move, and a slot that is freed or given a new path gets a fresh one.
+extern int folder_id[kFolderSlots];
+int fresh_folder_id();
 
 // Files of the folders whose mode is above 0.
 extern int total_media;
@@ -41,7 +45,8 @@ void map_enabled_index(const int* counts, int g, int* folder, int* index);
 void move_folder_position(int folder, int delta);
 void set_folder_resume(int folder, int seconds);
 
-// 0 read, -1 when the file could not be opened (paths and labels unchanged).
+// 0 read, -1 when the file could not be opened (paths and labels unchanged). A line
+// longer than a slot leaves its slot free; later lines keep theirs.
 int load_folder_list();
 // All 25 paths, one CR LF line each; a failed write is ignored.
 void write_folder_list();

@@ -16,20 +16,22 @@ void request_outside_file(const char* path) {
   memset(external_path, 0, sizeof external_path);
   memcpy(external_path, path, strnlen(path, sizeof external_path - 1));
   external_state = kOutsideRequested;
+  outside_file_stored = 0;
   resume_pending = 0;
 }
 
 void add_folder(const char* path) {
   const char* dot = strrchr(path, '.');
   if (dot != nullptr && strlen(dot) <= 5) return;
-  // The folder list reads at most 249 bytes a line, and a line break would split it.
-  size_t n = strnlen(path, 260);
-  if (n >= 250 || strpbrk(path, "\r\n") != nullptr) return;
+  // A line break would split it in the folder list.
+  size_t n = strnlen(path, kPathSlot);
+  if (n >= kPathSlot || strpbrk(path, "\r\n") != nullptr) return;
   int slot = 0;
   while (slot < kFolderCount && folder_path[slot][0] != 0) slot++;
   if (slot == kFolderCount) return;
   memset(folder_path[slot], 0, kPathSlot);
   memcpy(folder_path[slot], path, n);
+  folder_id[slot] = fresh_folder_id();
   make_display_name(path);
   render_caption(&folder_label[slot], 130);
   rescan_library();

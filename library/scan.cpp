@@ -66,10 +66,32 @@ void drop_images(int folder) {
   image_count[folder] = 0;
 }
 
+// The folders on the way down to a directory, known by identity: a sub-folder that is
+// one of them (a link back up) is not searched again, or its files would be listed
+// once more for every level it repeats.
+struct WayDown {
+  KitFolderId ids[2];
+  int count = 0;
+  WayDown then(const char* folder) const {
+    WayDown next = *this;
+    if (next.count < 2 && kit_folder_id(folder, &next.ids[next.count]) == 0) next.count++;
+    return next;
+  }
+};
+
+bool is_on_the_way_down(const char* folder, const KitFolderId* way_down, int count) {
+  KitFolderId id;
+  if (count == 0 || kit_folder_id(folder, &id) != 0) return false;
+  for (int k = 0; k < count; k++) {
+    if (way_down[k].device == id.device && way_down[k].inode == id.inode) return true;
+  }
+  return false;
+}
+
 // One directory of folder i: its media, its images while they are kept, and its
-// sub-folders when subfolders is given.
+// sub-folders when subfolders is given (down: the way down to it, itself included).
 void scan_directory(int i, const char* directory, bool* keep_images, char subfolders[][260],
-                    int* subfolder_count) {
+                    int* subfolder_count, const WayDown& down = WayDown{}) {
   if (subfolder_count) *subfolder_count = 0;
   FolderListing listing;
   listing.search = kit_list_folder(directory, &listing.entries, &listing.count);
@@ -80,7 +102,7 @@ void scan_directory(int i, const char* directory, bool* keep_images, char subfol
     *keep_images = false;
   }
   if (*keep_images) image_count[i] = append_images(i, directory, listing, image_count[i]);
-  if (subfolders) *subfolder_count = list_subfolders(subfolders, directory, listing);
+  if (subfolders) *subfolder_count = list_subfolders(subfolders, directory, listing, down.ids, down.count);
   kit_find_close(listing.search);
 }
 
@@ -90,10 +112,11 @@ void scan_folder(int i) {
   const int depth = folder_depth[i];
   bool keep_images = true;
   int n = 0;
-  scan_directory(i, folder_path[i], &keep_images, depth != 0 ? first_level : nullptr, &n);
+  const WayDown root = depth != 0 ? WayDown{}.then(folder_path[i]) : WayDown{};
+  scan_directory(i, folder_path[i], &keep_images, depth != 0 ? first_level : nullptr, &n, root);
   for (int s = 0; s < n; s++) {
     scan_directory(i, first_level[s], &keep_images, depth == 2 ? second_level[s] : nullptr,
-                   &second_level_count[s]);
+                   &second_level_count[s], depth == 2 ? root.then(first_level[s]) : root);
   }
   if (depth != 2) return;
   for (int s = 0; s < n; s++) {
@@ -115,12 +138,16 @@ int join_path(char* out, const char* folder, const char* name) {
   return 0;
 }
 
-int list_subfolders(char table[kSubfolderMax][260], const char* folder, const FolderListing& listing) {
+int list_subfolders(char table[kSubfolderMax][260], const char* folder, const FolderListing& listing,
+                    const KitFolderId* way_down, int way_down_count) {
   int n = 0;
   for (int e = 0; e < listing.count && n < kSubfolderMax; e++) {
     const KitFolderEntry& entry = listing.entries[e];
     if (!entry.is_directory || strcmp(entry.name, ".") == 0 || strcmp(entry.name, "..") == 0) continue;
-    if (join_path(table[n], folder, entry.name) == 0) n++;
+    char path[260];
+    if (join_path(path, folder, entry.name) != 0) continue;
+    if (is_on_the_way_down(path, way_down, way_down_count)) continue;
+    memcpy(table[n++], path, strlen(path) + 1);
   }
   return n;
 }

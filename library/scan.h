@@ -17,8 +17,10 @@ struct FolderListing {
 // "%s/%s" into out (260 bytes); -1 and out left as it was when it would pass
 // 259 bytes: such a path is left out, never cut.
 int join_path(char* out, const char* folder, const char* name);
-// Sub-folders of folder (without "." and ".."), at most 100: their count.
-int list_subfolders(char table[kSubfolderMax][260], const char* folder, const FolderListing& listing);
+// Sub-folders of folder (without "." and ".."), at most 100: their count. One that is a
+// folder of way_down (a link back up the tree) is left out.
+int list_subfolders(char table[kSubfolderMax][260], const char* folder, const FolderListing& listing,
+                    const KitFolderId* way_down = nullptr, int way_down_count = 0);
 // Entries of folder matching "*extension" appended from slot count on; the new
 // count, at most 2999.
 int append_matching_files(char list[][260], const char* folder, const FolderListing& listing,

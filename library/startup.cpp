@@ -8,6 +8,7 @@
 #include "library/folders.h"
 #include "library/scan.h"
 #include "platform/kit.h"
+#include "playback/item_folder.h"
 #include "playback/picking.h"
 #include "playback/segments.h"
 #include "playback/slideshow.h"
@@ -40,7 +41,14 @@ void use_default_folder_list() {
   strcpy(folder_path[0], "files");
   write_folder_list();
   load_folder_list();
-  folder_mode[0] = 1;
+}
+
+// The outside file of the last run is played again only while it is still a file
+// that opens: a damaged record must not hold the player on a path that is not there.
+bool stored_outside_file_opens() {
+  if (external_state != kOutsideRequested && external_state != kOutsideChosen) return false;
+  char none;
+  return kit_read_file(external_path, &none, 0) == 0;
 }
 
 }  // namespace
@@ -58,6 +66,9 @@ void recount_library() {
 }
 
 void check_resume_point() {
+  bool outside = resume_on_start == 1 && stored_outside_file_opens();
+  external_state = outside ? kOutsideRequested : kOutsideNone;
+  outside_file_stored = outside ? 1 : 0;
   if (resume_on_start != 1) return;
   int f = resume_folder;
   int k = resume_index;
@@ -65,12 +76,12 @@ void check_resume_point() {
   // An empty path is no point: it would match any free entry of a list.
   bool a = in_range && resume_path[0] != 0 && media_count[f] >= resume_folder_count &&
            strncmp(media_list[f][k], resume_path, kPathSlot) == 0 && folder_enabled(f);
-  bool b = external_state >= kOutsideRequested;
-  if (!a && !b) return;
+  if (!a && !outside) return;
   resume_pending = 1;
   // The outside file needs no folder item: a point out of range falls back to (0, 0).
   current_folder = in_range ? f : 0;
   current_index = in_range ? k : 0;
+  take_item_folder();
 }
 
 void start_library() {
@@ -81,7 +92,10 @@ void start_library() {
   load_state();
   load_extension_list();
   if (command_line_file()) load_ahead(command_line);
-  if (load_folder_list() == -1) use_default_folder_list();
+  bool listed = load_folder_list() == 0;
+  if (!listed) use_default_folder_list();
+  take_settings_by_path();
+  if (!listed) folder_mode[0] = 1;
   rescan_library();
   recount_library();
   subtitle_render('E', subtitle_font_size);

@@ -173,6 +173,12 @@ struct KitFolderEntry {
 int kit_list_folder(const char* folder, const KitFolderEntry** entries, int* count);
 // The search's own test of a name against the last element of a pattern.
 int kit_name_matches(const char* pattern, const char* name);  // 1 or 0
+// Which folder a path names, links followed: equal for two paths to the same folder.
+struct KitFolderId {
+  uint64_t device;
+  uint64_t inode;
+};
+int kit_folder_id(const char* path, KitFolderId* id);  // 0, or -1 when it names no folder
 
 // ---- whole files, folders and the process (posix) -----------------------
 // Up to max bytes of the file into buffer: bytes read, or -1 when it cannot be opened.

@@ -9,6 +9,7 @@
 #include "library/extensions.h"
 #include "library/folders.h"
 #include "platform/kit.h"
+#include "playback/item_folder.h"
 #include "playback/trace.h"
 #include "playback/picking.h"
 #include "playback/segments.h"
@@ -59,18 +60,18 @@ bool folder_item() { return !outside_file_chosen(); }
 
 // The in-order position steps past the item, wrapping at the folder's end.
 void step_folder_position() {
-  int f = current_folder;
-  folder_position[f]++;
-  if (folder_position[f] >= media_count[f]) folder_position[f] = 0;
+  if (!item_folder_holds()) return;
+  int p = folder_position[current_folder];
+  write_item_folder(folder_position, p < 0 || p >= media_count[current_folder] - 1 ? 0 : p + 1);
 }
 
 void natural_end() {
   close_media();
   reset_segment_tracking();
   bool from_folder = folder_item();
-  if (from_folder) folder_resume_seconds[current_folder] = 0;
+  if (from_folder) write_item_folder(folder_resume_seconds, 0);
   if (media_history_cursor >= 0) media_history_cursor--;
-  if (!repeat_on && from_folder && folder_mode_used(current_folder) == 1) step_folder_position();
+  if (!repeat_on_used() && from_folder && folder_mode_used(current_folder) == 1) step_folder_position();
   outside_file_over();
   media_on = 0;
 }
@@ -84,7 +85,7 @@ void stop_media() {
   }
   close_media();
   reset_segment_tracking();
-  if (folder_item()) folder_resume_seconds[current_folder] = 0;
+  if (folder_item()) write_item_folder(folder_resume_seconds, 0);
   reset_media_history();
   outside_file_over();
   media_on = 0;
@@ -98,11 +99,11 @@ void load_failed() {
   reset_media_history();
   resume_pending = 0;
   // An outside file that fails leaves the folder played before it where it was.
-  if (folder_item() && folder_mode_used(current_folder) == 1) {
+  if (folder_item() && item_folder_holds() && folder_mode_used(current_folder) == 1) {
     engine_trace[kTraceLoad] = kLoadPolledFailedInOrder;
     step_folder_position();
   }
-  outside_file_over();
+  outside_file_failed();
 }
 
 const char* chosen_path() {
@@ -111,6 +112,11 @@ const char* chosen_path() {
 
 void classify_and_load() {
   if (load_kind != kLoadNone) return;
+  // The item's row was deleted before its load began: its path went with the row.
+  if (folder_item() && !item_folder_holds()) {
+    media_state = kMediaIdle;
+    return;
+  }
   compute_tag_volume();
   const char* path = chosen_path();
   if (classify_media_name(path) >= 10) {

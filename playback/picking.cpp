@@ -9,6 +9,7 @@
 #include "library/folders.h"
 #include "platform/kit.h"
 #include "playback/engine.h"
+#include "playback/item_folder.h"
 #include "playback/trace.h"
 #include "playback/segments.h"
 #include "playback/volume.h"
@@ -21,6 +22,7 @@ int current_folder = 0;
 int current_index = 0;
 int external_state = 0;
 char external_path[260] = {};
+int outside_file_stored = 0;
 int last_folder = -1;
 MediaHistoryEntry media_history[kHistorySize] = {};
 int media_history_cursor = -1;
@@ -93,20 +95,39 @@ void close_to_black() {
   fade_set(kFadeMedia, kFadeBlack);
 }
 
-// The item is the one an in-order folder would play now.
-bool at_stored_position() {
-  return folder_mode_used(current_folder) == 1 && folder_position[current_folder] == current_index;
+// The item is the one its folder's stored position names.
+bool at_folder_position() {
+  return item_folder_holds() && folder_position[current_folder] == current_index;
 }
 
-// The in-order (or resumed) file of a folder instead of the drawn one.
-int stored_position(int f) {
-  int p = folder_position[f];
+// The item is the one an in-order folder would play now.
+bool at_stored_position() {
+  return at_folder_position() && folder_mode_used(current_folder) == 1;
+}
+
+// The in-order (or resumed) file of the item's folder instead of the drawn one.
+int stored_position() {
+  int p = folder_position[current_folder];
   // A stored position outside the list starts the folder over.
-  if (p < 0 || p >= media_count[f]) {
-    folder_position[f] = 0;
+  if (p < 0 || p >= media_count[current_folder]) {
+    write_item_folder(folder_position, 0);
     p = 0;
   }
   return p;
+}
+
+// The in-order position one file on or back, in the item's folder.
+void step_item_position(int delta) {
+  if (!item_folder_holds()) return;
+  int count = media_count[current_folder];
+  int p = folder_position[current_folder];
+  write_item_folder(folder_position, count > 0 ? step_cyclic(p, delta, 0, count - 1) : 0);
+}
+
+// The item names a file of its folder's list, so it can be played again.
+bool item_names_a_file() {
+  return current_folder >= 0 && current_folder < kFolderCount && current_index >= 0 &&
+         current_index < media_count[current_folder];
 }
 
 }  // namespace
@@ -160,7 +181,14 @@ void reset_media_history() {
 bool outside_file_chosen() { return external_state == kOutsideChosen; }
 
 void outside_file_over() {
-  if (!repeat_on && outside_file_chosen()) external_state = kOutsideNone;
+  if (!repeat_on_used() && outside_file_chosen()) external_state = kOutsideNone;
+  outside_file_stored = 0;
+}
+
+void outside_file_failed() {
+  // One kept from the last run is tried once: repeat would retry it at every press.
+  if (outside_file_stored && outside_file_chosen()) external_state = kOutsideNone;
+  outside_file_over();
 }
 
 void clear_media_history() {
@@ -181,8 +209,9 @@ void previous_item() {
     outside_file_over();
     return;
   }
-  set_folder_resume(current_folder, 0);
-  if (at_stored_position() && !repeat_on) move_folder_position(current_folder, -1);
+  bool step = at_stored_position() && !repeat_on_used();
+  write_item_folder(folder_resume_seconds, 0);
+  if (step) step_item_position(-1);
 }
 
 void next_item() {
@@ -196,14 +225,15 @@ void next_item() {
   }
   if (paused == 1) {
     // The in-order folder keeps this item and its point; the next pick avoids the folder.
-    last_folder = current_folder;
-    bool kept = folder_position[current_folder] == current_index;
+    last_folder = item_folder_holds() ? current_folder : -1;
+    bool kept = at_folder_position();
     reset_media_history();
-    if (!kept) set_folder_resume(current_folder, 0);
+    if (!kept) write_item_folder(folder_resume_seconds, 0);
     return;
   }
-  set_folder_resume(current_folder, 0);
-  if (at_stored_position() && !repeat_on) move_folder_position(current_folder, 1);
+  bool step = at_stored_position() && !repeat_on_used();
+  write_item_folder(folder_resume_seconds, 0);
+  if (step) step_item_position(1);
 }
 
 void choose_media() {
@@ -212,13 +242,17 @@ void choose_media() {
     return;
   }
   engine_trace[kTraceChoose] = kChoseFolderItem;
+  bool replayable = item_names_a_file();
   // A stored item out of the table's range (from the state file) starts at the first.
   if (current_folder < 0 || current_folder >= kFolderCount || current_index < 0 ||
       current_index >= kListMax) {
     current_folder = 0;
     current_index = 0;
   }
-  if (repeat_on && !resume_pending) {
+  take_item_folder();
+  // Repeat plays the item again only while it names a file: one whose row was deleted,
+  // or a start with nothing played yet in an empty first folder, would fail for ever.
+  if (repeat_on_used() && !resume_pending && replayable) {
     engine_trace[kTraceFolderItem] = kFolderItemKept;
   } else if (resume_pending) {
     if (media_history[0].folder != current_folder || media_history[0].index != current_index) {
@@ -232,13 +266,15 @@ void choose_media() {
         media_history[k].folder < kFolderCount) {
       current_folder = media_history[k].folder;
       current_index = media_history[k].index;
-      if (folder_mode_used(current_folder) == 1) folder_position[current_folder] = current_index;
+      take_item_folder();
+      if (folder_mode_used(current_folder) == 1) write_item_folder(folder_position, current_index);
       engine_trace[kTracePick] = kPickFromHistory;
     } else {
       engine_trace[kTracePick] = kPickNew;
       pick_random_media();
+      take_item_folder();
       int f = current_folder;
-      if (folder_mode_used(f) == 1 || folder_resume_seconds[f] > 1) current_index = stored_position(f);
+      if (folder_mode_used(f) == 1 || folder_resume_seconds[f] > 1) current_index = stored_position();
       insert_media_history(f, current_index);
     }
   }
@@ -254,7 +290,7 @@ void choose_media() {
   render_caption(&caption_wide_handle, 1536);
   measure_caption();
   load_subtitles(path);
-  folder_position[current_folder] = current_index;
+  write_item_folder(folder_position, current_index);
   engine_trace[kTracePosition] = kTraceDone;
   finish_choice();
 }

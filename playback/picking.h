@@ -19,6 +19,7 @@ constexpr int kOutsideChosen = 2;     // the item loading or playing is the outs
 
 extern int external_state;
 extern char external_path[260];
+extern int outside_file_stored;      // 1: the outside file waiting or loading was kept from the last run
 extern int last_folder;              // refused by the next random pick; -1 none
 extern MediaHistoryEntry media_history[kHistorySize];
 extern int media_history_cursor;     // -1 live, else the entry replayed
@@ -38,6 +39,9 @@ bool outside_file_chosen();
 // The item is over: the outside file is done with unless repeat plays it again. A request
 // that came while a folder item played stays for the next choose.
 void outside_file_over();
+// Its load failed: the same, except that one kept from the last run is dropped also
+// with repeat on.
+void outside_file_failed();
 void pick_random_media();
 // Global media index over the enabled folders to (folder, index); (0, 0) past the end.
 void map_media_index(int h, int* folder, int* index);

@@ -7,6 +7,7 @@
 #include "library/folders.h"
 #include "platform/kit.h"
 #include "playback/engine.h"
+#include "playback/item_folder.h"
 #include "playback/trace.h"
 #include "playback/picking.h"
 #include "playback/volume.h"
@@ -40,7 +41,7 @@ int seconds_to_ms(int seconds) {
 
 void note_play_position(int ms) {
   play_ms = ms;
-  if (external_state <= 0) folder_resume_seconds[current_folder] = ms / 1000;
+  if (external_state <= 0) write_item_folder(folder_resume_seconds, ms / 1000);
 }
 
 void track_segment() {
@@ -48,15 +49,16 @@ void track_segment() {
     reset_segment_tracking();
     return;
   }
-  folder_resume_seconds[current_folder] = play_ms / 1000;
-  // A stored interval outside the table does not segment.
-  int interval = folder_interval_used(current_folder);
+  int g = play_ms / 1000;
+  write_item_folder(folder_resume_seconds, g);
+  // A stored interval outside the table does not segment, nor does an item whose
+  // folder was deleted: it could not keep its place.
+  int interval = item_folder_holds() ? folder_interval_used(current_folder) : 0;
   if (interval <= 0) {
     reset_segment_tracking();
     return;
   }
   if (segment_settle > 0) segment_settle--;
-  int g = folder_resume_seconds[current_folder];
   int t = kSegmentIntervals[interval];
   int n = g / t;
   if (n == segment_number + 1 && g == segment_second + 1 && segment_settle == 0) {
@@ -86,8 +88,8 @@ int segment_cut_step() {
   outside_file_over();
   media_on = 0;
   reset_segment_tracking();
-  folder_position[current_folder] = current_index;
-  last_folder = current_folder;
+  write_item_folder(folder_position, current_index);
+  last_folder = item_folder_holds() ? current_folder : -1;
   reset_media_history();
   return 1;
 }
@@ -96,8 +98,9 @@ void start_media_position() {
   bool sound = media_state == kMediaSoundPlaying;
   if (resume_pending) {
     resume_pending = 0;
-    play_ms = resume_ms;
-    seek_media(resume_ms);
+    // As stored: a damaged record may hold a point before the start.
+    play_ms = resume_ms < 0 ? 0 : resume_ms;
+    seek_media(play_ms);
     engine_trace[kTraceStart] = sound ? kStartSoundAtStoredResume : kStartMovieAtStoredResume;
     return;
   }
@@ -110,11 +113,11 @@ void start_media_position() {
     return;
   }
   int ms;
-  if (repeat_on) {
+  if (repeat_on_used()) {
     ms = seconds_to_ms(repeat_start_seconds);
     engine_trace[kTraceStart] = sound ? kStartSoundAtRepeat : kStartMovieAtRepeat;
   } else {
-    ms = seconds_to_ms(folder_resume_seconds[current_folder]);
+    ms = item_folder_holds() ? seconds_to_ms(folder_resume_seconds[current_folder]) : 0;
     engine_trace[kTraceStart] = sound ? kStartSoundAtFolderResume : kStartMovieAtFolderResume;
   }
   play_ms = ms;

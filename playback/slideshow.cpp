@@ -276,7 +276,7 @@ void show_image() {
   if (total_images == 0) drop_next_image();
   // A time that ran out by itself walks a replay toward the present; a forced one
   // (next or previous image) has already placed the cursor.
-  if (int64_t(image_shown_ms) < int64_t(image_time) * 15 + 9990 && image_history_cursor >= 0) {
+  if (int64_t(image_shown_ms) < int64_t(image_time_used()) * 15 + 9990 && image_history_cursor >= 0) {
     image_history_cursor--;
   }
 }
@@ -299,9 +299,9 @@ void force_previous_image() {
   }
 }
 
-int image_show_ms() { return saturate(int64_t(image_time) * 15); }
+int image_show_ms() { return saturate(int64_t(image_time_used()) * 15); }
 
-int image_forced_ms() { return saturate(int64_t(image_time) * 15 + 9999); }
+int image_forced_ms() { return saturate(int64_t(image_time_used()) * 15 + 9999); }
 
 void map_image_index(int g, int* folder, int* index) {
   map_enabled_index(image_count, g, folder, index);

@@ -7,6 +7,7 @@
 #include "library/folders.h"
 #include "platform/kit.h"
 #include "playback/engine.h"
+#include "playback/item_folder.h"
 #include "playback/picking.h"
 #include "playback/segments.h"
 #include "state/setting_steps.h"
@@ -64,7 +65,7 @@ void seek_by(int step_ms) {
     return;
   }
   play_ms = position;
-  if (external_state < kOutsideRequested) set_folder_resume(current_folder, position / 1000);
+  if (external_state < kOutsideRequested) write_item_folder(folder_resume_seconds, position / 1000);
   int64_t target = int64_t(position) + step_ms;
   seek_media(target > INT_MAX ? INT_MAX : (target < INT_MIN ? INT_MIN : static_cast<int>(target)));
 }
@@ -119,7 +120,7 @@ void apply_volume() {
 void compute_tag_volume() {
   // Stored offsets are used as read; the sum is kept wide and clamped once at the end.
   int64_t sum = 0;
-  if (!outside_file_chosen() && current_folder >= 0 && current_folder < kFolderSlots) {
+  if (!outside_file_chosen() && item_folder_holds()) {
     sum = folder_volume_offset[current_folder];
   }
   char tag[5] = {'[', 'p', '0', ']', 0};

@@ -50,10 +50,10 @@ void draw_settings_page() {
   button_update(caption_mode_button);
   button_update(images_only_button);
   if (subtitles_on == 0) settings_buttons[16].image_index = 1;
-  if (repeat_on) settings_buttons[17].image_index = 1;
+  if (repeat_on_used()) settings_buttons[17].image_index = 1;
   settings_buttons[6].anim = volume;
-  settings_buttons[10].anim = 100 - (image_time - 60) / 10;
-  settings_buttons[14].anim = static_cast<int>((zoom_percent - 20) / 1.6);
+  settings_buttons[10].anim = 100 - (image_time_used() - 60) / 10;
+  settings_buttons[14].anim = static_cast<int>((zoom_percent_used() - 20) / 1.6);
 }
 
 // An arm for deletion lapses after 1.5 s of the folder page being shown.

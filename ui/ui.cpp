@@ -1,5 +1,7 @@
 #include "ui/ui.h"
 
+#include "state/setting_steps.h"
+
 int left_held = 0;
 int hold_ms = 0;
 int hold_frames = 0;
@@ -21,3 +23,7 @@ int always_on_top = 0;
 int caption_mode = 0;
 int image_time = 560;
 int resume_on_start = 1;
+
+int repeat_on_used() { return repeat_on == 1 ? 1 : 0; }
+
+int image_time_used() { return clamp_setting(image_time, 60, 1060); }

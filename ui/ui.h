@@ -18,6 +18,7 @@ extern int command_cooldown;
 // Playback commands.
 extern int paused;
 extern int repeat_on;
+int repeat_on_used();          // a stored value other than 0 or 1 acts as 0
 extern int movie_speed_index;  // play rate 1.0 + 0.5 x index
 extern int slideshow_paused;
 
@@ -25,6 +26,7 @@ extern int slideshow_paused;
 extern int always_on_top;
 extern int caption_mode;
 extern int image_time;         // an image shows image_time x 15 ms
+int image_time_used();         // held to 60..1060
 extern int resume_on_start;
 
 int ui_update();

@@ -163,3 +163,11 @@ int kit_list_folder(const char* folder, const KitFolderEntry** entries, int* cou
 int kit_name_matches(const char* pattern, const char* name) {
   return pattern && name && matches(pattern, name) ? 1 : 0;
 }
+
+int kit_folder_id(const char* path, KitFolderId* id) {
+  struct stat st;
+  if (!path || !id || stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+  id->device = static_cast<uint64_t>(st.st_dev);
+  id->inode = static_cast<uint64_t>(st.st_ino);
+  return 0;
+}

@@ -16,10 +16,12 @@ bash "$here/../../tools/make_hostile_folder.sh" "$clips" "$pictures" 6 "$build/t
 
 { printf '%s\r\n%s\r\n' "$clips" "$pictures"; for _ in $(seq 23); do printf '\r\n'; done; } \
   > "$settings/zt_folderlist.txt"
-python3 - "$settings/zt_save.dat" <<'PY'
+python3 - "$settings/zt_save.dat" "$clips" "$pictures" <<'PY'
 import struct, sys
 b = bytearray(9104)
 def put(offset, value): struct.pack_into('<i', b, offset, value)
+for slot, path in enumerate(sys.argv[2:4]):  # each folder's settings go with its path
+    b[260 * slot:260 * slot + len(path.encode())] = path.encode()
 put(6864, 1); put(6864 + 4, 1)          # both folders on, in order
 put(7072, 0)                             # resume on start off
 for offset, value in [(7636, 50), (7644, 100), (7652, 60), (7656, 55), (7660, 255),

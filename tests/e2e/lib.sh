@@ -204,15 +204,18 @@ write_folder_list() {
 
 # write_state IMAGE_TIME MODE...: a state file with the folders of the slots 0, 1, ... in
 # these modes, no resume point, resume on start off, and the other options at their defaults.
+# Its folder paths are those of the folder list, as the program writes them.
 write_state() {
-  python3 - "$settings/zt_save.dat" "$@" <<'PY'
+  python3 - "$settings/zt_save.dat" "$settings/zt_folderlist.txt" "$@" <<'PY'
 import struct, sys
 b = bytearray(9104)
 def put(offset, value): struct.pack_into('<i', b, offset, value)
-for slot, mode in enumerate(sys.argv[3:]):
+for slot, line in enumerate(open(sys.argv[2], 'rb').read().split(b'\r\n')[:25]):
+    b[260 * slot:260 * slot + len(line)] = line
+for slot, mode in enumerate(sys.argv[4:]):
     put(6864 + 4 * slot, int(mode))      # folder modes
 put(7072, 0)                             # resume on start off
-for offset, value in [(7636, 50), (7644, 100), (7652, int(sys.argv[2])), (7656, 55),
+for offset, value in [(7636, 50), (7644, 100), (7652, int(sys.argv[3])), (7656, 55),
                       (7660, 255), (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
     put(offset, value)
 open(sys.argv[1], 'wb').write(b)
@@ -242,4 +245,25 @@ clear_halt() {
     xdotool mousemove --window "$1" 400 300 click 1 2>/dev/null || true
     chosen_at=$SECONDS
   fi
+}
+
+# click U V: a press and release on panel point (U, V) of the top or page panel of the
+# window $win, placed as the interface places them for the window's client size.
+click() {
+  read -r x y < <(python3 - "$1" "$2" "$(xwininfo -id "$win")" <<'PY'
+import re, sys
+u, v, info = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+w = int(re.search(r'Width: (\d+)', info).group(1))
+h = int(re.search(r'Height: (\d+)', info).group(1))
+w, h = max(min(w, 1600), 720), max(min(h, 900), 720)
+scale = min(max(min(h / 1080, w / 700), 0.3), 1.0)
+print(int(w / 2 + (u - 350) * scale), int(v * scale))
+PY
+)
+  xdotool mousemove --window "$win" "$x" "$y"
+  sleep 0.3  # the movement shows the menu
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.5  # past the command's cooldown
 }

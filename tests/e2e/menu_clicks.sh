@@ -22,26 +22,6 @@ xdotool mousemove 1599 899
 start_player
 win=$(wait_window)
 
-# click U V PANEL: a press and release on panel point (U, V) of the top or page panel,
-# placed as the interface places them for the window's client size.
-click() {
-  read -r x y < <(python3 - "$1" "$2" "$(xwininfo -id "$win")" <<'PY'
-import re, sys
-u, v, info = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-w = int(re.search(r'Width: (\d+)', info).group(1))
-h = int(re.search(r'Height: (\d+)', info).group(1))
-w, h = max(min(w, 1600), 720), max(min(h, 900), 720)
-scale = min(max(min(h / 1080, w / 700), 0.3), 1.0)
-print(int(w / 2 + (u - 350) * scale), int(v * scale))
-PY
-)
-  xdotool mousemove --window "$win" "$x" "$y"
-  sleep 0.3  # the movement shows the menu
-  xdotool mousedown 1
-  sleep 0.15
-  xdotool mouseup 1
-  sleep 0.5  # past the command's cooldown
-}
 le32_or_empty() { [ -s "$settings/zt_save.dat" ] && le32 "$settings/zt_save.dat" "$1" || echo none; }
 
 click 350 70    # settings

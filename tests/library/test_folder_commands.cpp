@@ -151,7 +151,8 @@ TEST_F(FolderCommands, MoveUpExchangesTwoRows) {
 
 // The state file keeps each folder's settings by slot. After a row is deleted or
 // moved, a quit that writes nothing more (Ctrl+Q, a crash) must not hand one
-// folder's settings to another at the next start.
+// folder's settings to another at the next start, not even when the program was
+// killed after writing the folder list and before writing the state file.
 TEST_F(FolderCommands, EachFolderKeepsItsSettingsAcrossARestartAfterRowsMoved) {
   struct Case {
     int command;
@@ -161,19 +162,26 @@ TEST_F(FolderCommands, EachFolderKeepsItsSettingsAcrossARestartAfterRowsMoved) {
   const Case cases[] = {
       {kCmdDeleteFolder, 1, {0, 2, 3}},
       {kCmdMoveRowUp, 3, {0, 1, 3, 2}},
+      {kCmdMoveRowUp, 1, {1, 0, 2, 3}},
   };
   for (const Case& c : cases) {
-    start_with({"a", "b", "c", "d"});
-    for (int i = 0; i < 4; i++) give_settings(i);
-    save_state();  // as the last chosen item left it
-    std::vector<Settings> before;
-    for (int i = 0; i < 4; i++) before.push_back(settings_of(i));
-    if (c.command == kCmdDeleteFolder) on_row(c.command, c.row);
-    on_row(c.command, c.row);
-    restart();
-    for (size_t k = 0; k < c.order.size(); k++) {
-      EXPECT_EQ(settings_of(static_cast<int>(k)), before[c.order[k]])
-          << "command " << c.command << ", slot " << k;
+    for (bool record_written : {true, false}) {
+      SCOPED_TRACE("command " + std::to_string(c.command) + " on row " + std::to_string(c.row) +
+                   (record_written ? "" : ", killed before the state file was written"));
+      start_with({"a", "b", "c", "d"});
+      for (int i = 0; i < 4; i++) give_settings(i);
+      save_state();  // as the last chosen item left it
+      const std::string record_before = tree.read("settings/zt_save.dat");
+      std::vector<Settings> before;
+      for (int i = 0; i < 4; i++) before.push_back(settings_of(i));
+      if (c.command == kCmdDeleteFolder) on_row(c.command, c.row);
+      on_row(c.command, c.row);
+      ASSERT_NE(tree.read("settings/zt_save.dat"), record_before);
+      if (!record_written) tree.file("settings/zt_save.dat", record_before);
+      restart();
+      for (size_t k = 0; k < c.order.size(); k++) {
+        EXPECT_EQ(settings_of(static_cast<int>(k)), before[c.order[k]]) << "slot " << k;
+      }
     }
   }
 }

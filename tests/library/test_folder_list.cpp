@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "library/folders.h"
 #include "library_support.h"
 
@@ -55,23 +59,57 @@ TEST_F(LibraryFolderList, ReadingAgainReleasesTheOldLabels) {
   EXPECT_EQ(static_cast<int>(fake.images.size()), screens_before);
 }
 
-TEST_F(LibraryFolderList, LongLineSplitsAndPushesTheLastLineOut) {
-  std::string text = "first\r\n" + std::string(300, 'p') + "\r\n";
-  for (int i = 2; i < 24; i++) text += "f" + std::to_string(i) + "\r\n";
-  text += "last\r\n";  // the file's 25th line
-  tree.file("settings/zt_folderlist.txt", text);
-  ASSERT_EQ(load_folder_list(), 0);
-  EXPECT_EQ(std::string(folder_path[1]), std::string(249, 'p'));
-  EXPECT_EQ(std::string(folder_path[2]), std::string(51, 'p'));
-  EXPECT_STREQ(folder_path[3], "f2");
-  EXPECT_STREQ(folder_path[24], "f23");
+// Lists as editors save them: each folder lands in its own slot, scans, and is written
+// back in place as plain UTF-8.
+TEST_F(LibraryFolderList, MarkedWideAndOverlongListsKeepEveryFolderInItsSlot) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> slots;  // the folders expected in slots 0..
+  } cases[] = {
+      {"list_utf8_bom.txt", {"clips", "", "music"}},
+      {"list_utf16le_bom.txt", {"clips", "", "music"}},
+      {"list_utf16be_bom.txt", {"clips", "", "m\xC3\xBCsik"}},
+      {"list_utf16le_plain.txt", {"clips", "", "music"}},
+      {"list_long_first_line.txt", {"", "clips", "", "music"}},
+  };
+  const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::filesystem::copy_file(fixtures / c.fixture, tree.at("settings/zt_folderlist.txt"),
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(load_folder_list(), 0);
+    std::string expected_file;
+    for (size_t i = 0; i < c.slots.size(); i++) {
+      EXPECT_EQ(std::string(folder_path[i]), c.slots[i]) << "slot " << i;
+      expected_file += c.slots[i] + "\r\n";
+    }
+    for (size_t i = c.slots.size(); i < kFolderCount; i++) {
+      EXPECT_STREQ(folder_path[i], "") << "slot " << i;
+      expected_file += "\r\n";
+    }
+    write_folder_list();
+    EXPECT_EQ(list_file(), expected_file);
+  }
 }
 
-TEST_F(LibraryFolderList, ByteOrderMarkStaysInTheFirstPath) {
-  tree.file("settings/zt_folderlist.txt", "\xEF\xBB\xBF/m\r\n/n\r\n");
-  ASSERT_EQ(load_folder_list(), 0);
-  EXPECT_STREQ(folder_path[0], "\xEF\xBB\xBF/m");
-  EXPECT_STREQ(folder_path[1], "/n");
+// A line longer than a slot is refused whole; one that fills the slot is kept.
+TEST_F(LibraryFolderList, LineLengthsAroundTheSlot) {
+  struct Case {
+    size_t length;
+    bool kept;
+  } cases[] = {{249, true}, {250, true}, {259, true}, {260, false}, {300, false}, {100000, false}};
+  for (const Case& c : cases) {
+    std::string text = "first\r\n" + std::string(c.length, 'p') + "\n";
+    for (int i = 2; i < 24; i++) text += "f" + std::to_string(i) + "\r";
+    text += "last";  // the 25th line, without a line end
+    tree.file("settings/zt_folderlist.txt", text);
+    ASSERT_EQ(load_folder_list(), 0);
+    EXPECT_EQ(std::string(folder_path[1]), c.kept ? std::string(c.length, 'p') : "") << c.length;
+    EXPECT_STREQ(folder_path[2], "f2") << c.length;
+    EXPECT_STREQ(folder_path[23], "f23") << c.length;
+    EXPECT_STREQ(folder_path[24], "last") << c.length;
+    EXPECT_EQ(text_drawn_into(folder_label[1]), c.kept ? std::string(c.length, 'p') : "-");
+  }
 }
 
 TEST_F(LibraryFolderList, LinesAfterThe25thAreIgnored) {

@@ -118,9 +118,9 @@ TEST_F(LibraryIncoming, FolderPathsTheListCouldNotReadBackAreRefused) {
     std::string path;
     bool added;
   } cases[] = {
-      {"/" + std::string(248, 'a'), true},    // 249 bytes: one list line
-      {"/" + std::string(249, 'a'), false},   // 250 bytes would split in two
-      {"/" + std::string(258, 'a'), false},
+      {"/" + std::string(248, 'a'), true},
+      {"/" + std::string(258, 'a'), true},    // 259 bytes: a full slot, one list line
+      {"/" + std::string(259, 'a'), false},   // no room for its end in a slot
       {"/data/two\nlines", false},
       {"/data/carriage\rreturn", false},
   };
@@ -130,9 +130,9 @@ TEST_F(LibraryIncoming, FolderPathsTheListCouldNotReadBackAreRefused) {
     EXPECT_EQ(used_slots() == 3, c.added) << c.path.size();
   }
   // What was added reads back whole.
-  accept_path(("/" + std::string(248, 'a')).c_str());
+  accept_path(("/" + std::string(258, 'a')).c_str());
   ASSERT_EQ(load_folder_list(), 0);
-  EXPECT_EQ(std::string(folder_path[2]), "/" + std::string(248, 'a'));
+  EXPECT_EQ(std::string(folder_path[2]), "/" + std::string(258, 'a'));
   EXPECT_STREQ(folder_path[3], "");
 }
 

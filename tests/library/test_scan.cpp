@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <set>
 
@@ -76,6 +78,37 @@ TEST_F(LibraryScan, DepthDecidesHowFarDownFilesAreFound) {
   }
   EXPECT_EQ(media(), (std::vector<std::string>{tree.at("m/s1/one.mp4"), tree.at("m/s1/s2/two.mp4"),
                                                tree.at("m/top.mp4")}));
+}
+
+// Links that lead back up the tree: each file is found once, however deep the folder
+// is searched; a link to a folder elsewhere is searched as that folder.
+TEST_F(LibraryScan, LinksBackUpTheTreeAreNotSearchedAgain) {
+  tree.file("m/top.mp4");
+  tree.file("m/top.jpg");
+  tree.file("m/s1/one.mp4");
+  tree.file("m/s1/one.jpg");
+  tree.file("elsewhere/far.mp4");
+  ASSERT_EQ(symlink(".", tree.at("m/loop").c_str()), 0);
+  ASSERT_EQ(symlink("..", tree.at("m/s1/up").c_str()), 0);
+  ASSERT_EQ(symlink(".", tree.at("m/s1/self").c_str()), 0);
+  ASSERT_EQ(symlink(tree.at("elsewhere").c_str(), tree.at("m/away").c_str()), 0);
+  struct Case {
+    int depth;
+    std::vector<std::string> media;
+    int images;
+  } cases[] = {
+      {0, {"m/top.mp4"}, 1},
+      {1, {"m/away/far.mp4", "m/s1/one.mp4", "m/top.mp4"}, 2},
+      {2, {"m/away/far.mp4", "m/s1/one.mp4", "m/top.mp4"}, 2},
+  };
+  for (const Case& c : cases) {
+    use_folder(c.depth);
+    rescan_library();
+    std::vector<std::string> want;
+    for (const std::string& f : c.media) want.push_back(tree.at(f));
+    EXPECT_EQ(media(), want) << "depth " << c.depth;
+    EXPECT_EQ(image_count[0], c.images) << "depth " << c.depth;
+  }
 }
 
 TEST_F(LibraryScan, ShortPathsAreNeverSearchedAndOtherSlotsStayEmpty) {

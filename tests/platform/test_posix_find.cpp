@@ -156,4 +156,26 @@ TEST_F(PosixFind, AListingIsTheWholeSearchReadOnce) {
   EXPECT_EQ(count, 0);
 }
 
+// A folder is known by what it is, whichever path leads there.
+TEST_F(PosixFind, FolderIdentityFollowsLinks) {
+  TempFolder d;
+  mkdir((d / "a").c_str(), 0755);
+  mkdir((d / "b").c_str(), 0755);
+  write_bytes(d / "file", "x");
+  ASSERT_EQ(symlink((d / "a").c_str(), (d / "to_a").c_str()), 0);
+  ASSERT_EQ(symlink(".", (d / "a/loop").c_str()), 0);
+  KitFolderId a{}, other{};
+  ASSERT_EQ(kit_folder_id((d / "a").c_str(), &a), 0);
+  for (const std::string& same : {d / "to_a", d / "a/loop", d / "a/loop/loop", d / "b/../a"}) {
+    ASSERT_EQ(kit_folder_id(same.c_str(), &other), 0) << same;
+    EXPECT_TRUE(other.device == a.device && other.inode == a.inode) << same;
+  }
+  ASSERT_EQ(kit_folder_id((d / "b").c_str(), &other), 0);
+  EXPECT_FALSE(other.device == a.device && other.inode == a.inode);
+  for (const std::string& none : {d / "file", d / "missing", std::string()}) {
+    EXPECT_EQ(kit_folder_id(none.c_str(), &other), -1) << none;
+  }
+  EXPECT_EQ(kit_folder_id(nullptr, &other), -1);
+}
+
 }  // namespace

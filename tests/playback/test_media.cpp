@@ -173,6 +173,28 @@ TEST_F(PlaybackMedia, FailedOutsideFileLeavesTheInOrderPositionAlone) {
   EXPECT_EQ(external_state, 0);
 }
 
+// With repeat on, an outside file that fails is tried again after every press; one kept
+// from the last run is tried once, so the press goes on to the folders.
+class FailedOutsideFile : public PlaybackTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailedOutsideFile, WithRepeatOnIsRetriedUnlessKeptFromTheLastRun) {
+  const int stored = GetParam();
+  add_media(0, 1, "a.mp4", 20000);
+  fake_add_movie("/elsewhere/broken.mp4", 5000);
+  fake_av.files["/elsewhere/broken.mp4"].fail = true;
+  repeat_on = 1;
+  strcpy(external_path, "/elsewhere/broken.mp4");
+  external_state = kOutsideRequested;
+  outside_file_stored = stored;
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaFailed; }, 2000));
+  EXPECT_EQ(external_state, stored ? kOutsideNone : kOutsideChosen);
+  press_and_release();
+  ASSERT_TRUE(run_until([&] { return fake_av.loads.size() == 2; }, 2000));
+  EXPECT_EQ(fake_av.loads[1], stored ? "/media/f0/a.mp4" : "/elsewhere/broken.mp4");
+}
+
+INSTANTIATE_TEST_SUITE_P(DroppedOrStored, FailedOutsideFile, ::testing::Values(0, 1));
+
 // A file dropped while a folder item is loading waits; the item that then fails is the
 // folder's, so its in-order position steps past it, and the dropped file plays next.
 TEST_F(PlaybackMedia, AFolderItemFailingWhileADroppedFileWaitsStepsItsFolder) {

@@ -269,13 +269,17 @@ TEST_F(PlaybackSlideshow, ImageCaptionIsMeasuredWhenLoaded) {
   EXPECT_DOUBLE_EQ(image_fit, 1080.0 / 48);
 }
 
-TEST_F(PlaybackSlideshow, HugeStoredImageTimeIsSaturated) {
+TEST_F(PlaybackSlideshow, StoredImageTimeIsHeldToItsRange) {
   images(2);
-  image_time = INT_MAX / 10;
-  EXPECT_EQ(image_show_ms(), INT_MAX);
-  EXPECT_EQ(image_forced_ms(), INT_MAX);
-  image_time = INT_MAX / 15 - 100;  // fits, but not with 9999 added
-  EXPECT_EQ(image_forced_ms(), INT_MAX);
+  struct Case {
+    int stored, show_ms;
+  } cases[] = {{INT_MAX / 10, 1060 * 15}, {INT_MIN, 60 * 15}, {-5, 60 * 15}, {59, 60 * 15},
+               {60, 60 * 15}, {560, 560 * 15}, {1060, 1060 * 15}, {1061, 1060 * 15}};
+  for (const auto& c : cases) {
+    image_time = c.stored;
+    EXPECT_EQ(image_show_ms(), c.show_ms) << c.stored;
+    EXPECT_EQ(image_forced_ms(), c.show_ms + 9999) << c.stored;
+  }
   ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
   image_shown_ms = INT_MAX - 5;
   frame();
