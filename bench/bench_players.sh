@@ -15,47 +15,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-30}
 [ -x "$build/tasvile" ] || { echo "no $build/tasvile: build it first" >&2; exit 1; }
-yardstick() {  # PROGRAM
-  command -v "$1" >/dev/null && return
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$1"
-}
+source "$here/players.sh"
 yardstick mpv
 yardstick feh
-work=$(mktemp -d /tmp/tasvile-players.XXXXXX)
-cleanup() {
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# ---- one X server with a black root -----------------------------------------
-start_x() {
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  export DISPLAY=":$(head -n 1 "$work/display")"
-  export SDL_AUDIODRIVER=dummy
-}
-
-# This player's settings folder in a fresh HOME holding a window record (windowed,
-# 1440 x 810 at the top-left); prints the HOME.
-tasvile_home() {
-  local home="$work/home-$RANDOM$RANDOM"
-  mkdir -p "$home/.config/Vardelium/Tasvile" "$home/run"
-  python3 - "$home/.config/Vardelium/Tasvile/yx_save.dat" <<'PY'
-import struct, sys
-b = bytearray(1000)
-struct.pack_into('<5i', b, 0, 0, 1440, 810, 0, 0)
-open(sys.argv[1], 'wb').write(b)
-PY
-  ln -s "$build/sys" "$home/run/sys"
-  echo "$home"
-}
+start_scratch players
 
 # ---- the slideshow beside feh -------------------------------------------------
 # Eight 4000 x 3000 JPEGs as a camera saves them (3.6 MB each), 3 s a picture in

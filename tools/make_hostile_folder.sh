@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # A media folder and a picture folder of good items among hostile and damaged ones,
-# for the end-to-end test and the soak. Usage: make_hostile_folder.sh CLIPS PICTURES [GOOD]
+# for the end-to-end test and the soak.
+# Usage: make_hostile_folder.sh CLIPS PICTURES [GOOD] [MEDIA]
 # GOOD clips (default 6) of 1 to 3 s in the default extensions, named so that in
 # order the hostile files fall between them; the hostile files come from
 # make_test_media.sh (playlists, a concat script, damaged stamps and frames, 10-bit,
-# 4:2:2, random and empty files) plus a FIFO.
+# 4:2:2, random and empty files), made in MEDIA (default: a folder of its own, made
+# anew), plus a FIFO.
 set -euo pipefail
 clips="$1"
 pictures="$2"
 good="${3:-6}"
 here=$(cd "$(dirname "$0")" && pwd)
-media=$(mktemp -d)
-trap 'rm -rf "$media"' EXIT
+media="${4:-}"
+if [ -z "$media" ]; then
+  media=$(mktemp -d)
+  trap 'rm -rf "$media"' EXIT
+fi
 bash "$here/make_test_media.sh" "$media" >/dev/null
 mkdir -p "$clips" "$pictures"
 ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }

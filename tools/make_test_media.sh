@@ -126,4 +126,63 @@ ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=2" -c:v libx264 -preset ve
    -pix_fmt yuv420p10le deep10.mp4
 ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=2" -c:v libx264 -preset veryfast \
    -pix_fmt yuv422p yuv422.mp4
+
+# Files that must load in bounded memory and time, whatever they claim.
+# Unfinished downloads: zeros where the sound would be (sparse: nothing on disk),
+# from the first byte and after 3 s of sound.
+truncate -s 1900M zeros.mp3
+cp good.mp3 partial.mp3
+truncate -s 300M partial.mp3
+# One-byte sound packets, 8000 a second: beside 2 s of pictures, 20 s of them; 60 s
+# with the pictures written after 50 s of them (as the encoder's look-ahead leaves
+# it); and 60 s beside pictures ten seconds apart.
+tiny="sine=frequency=440:sample_rate=8000:samples_per_frame=1"
+ff -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" -f lavfi -i "$tiny:duration=20" -c:v libx264 \
+   -preset veryfast -pix_fmt yuv420p -c:a pcm_u8 -ac 1 tiny_packets.mkv
+ff -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" -f lavfi -i "$tiny:duration=60" -c:v libx264 \
+   -pix_fmt yuv420p -c:a pcm_u8 -ac 1 tiny_packets_late.mkv
+ff -f lavfi -i "testsrc=size=320x240:rate=0.1:duration=60" -f lavfi -i "$tiny:duration=60" -c:v libx264 \
+   -preset veryfast -pix_fmt yuv420p -c:a pcm_u8 -ac 1 tiny_packets_slow.mkv
+# Movie frames of 8200 x 8200, just over the picture cap: a Matroska file that says
+# so, and an AVI whose header claims 320 x 240.
+ff -f lavfi -i "color=c=blue:size=8200x8200:rate=1" -t 1 -c:v png -compression_level 1 huge.mkv
+ff -f lavfi -i "color=c=blue:size=8200x8200:rate=1" -t 1 -c:v png -compression_level 1 huge_hidden.avi
+python3 - huge_hidden.avi <<'PY'
+import struct, sys
+d = bytearray(open(sys.argv[1], 'rb').read())
+for tag in (b'avih', b'strh', b'strf'):
+    i = d.find(tag)
+    if tag == b'avih':
+        struct.pack_into('<II', d, i + 40, 320, 240)       # dwWidth, dwHeight
+    elif tag == b'strh':
+        struct.pack_into('<hhhh', d, i + 56, 0, 0, 320, 240)  # rcFrame
+    else:
+        struct.pack_into('<ii', d, i + 12, 320, 240)        # biWidth, biHeight
+open(sys.argv[1], 'wb').write(d)
+PY
+# Long sounds: 1.9 GB of silence in a WAV, and 3 s of MP3 behind a 150 MB ID3
+# picture (both sparse).
+python3 - good.mp3 silence.wav tagged.mp3 <<'PY'
+import struct, sys
+data = 1900 * 1000 * 1000
+with open(sys.argv[2], 'wb') as f:
+    f.write(b'RIFF' + struct.pack('<I', 36 + data) + b'WAVEfmt ' +
+            struct.pack('<IHHIIHH', 16, 1, 2, 48000, 48000 * 4, 4, 16) + b'data' + struct.pack('<I', data))
+    f.truncate(44 + data)
+mp3 = open(sys.argv[1], 'rb').read()
+if mp3[:3] == b'ID3':  # its own tag goes
+    mp3 = mp3[10 + ((mp3[6] << 21) | (mp3[7] << 14) | (mp3[8] << 7) | mp3[9]):]
+picture = 150 * 1000 * 1000
+head = b'\x00image/jpeg\x00\x03\x00'  # encoding, type, front cover, no description
+frame = b'APIC' + struct.pack('>IH', len(head) + picture, 0) + head
+size = len(frame) + picture
+syncsafe = bytes((size >> s) & 0x7F for s in (21, 14, 7, 0))
+with open(sys.argv[3], 'wb') as f:
+    f.write(b'ID3\x03\x00\x00' + syncsafe + frame)
+    f.seek(picture, 1)
+    f.write(mp3)
+PY
+# Silent slow movies: a picture every 50 s for 150 s, and every 10 s for 30 s.
+ff -f lavfi -i "testsrc=size=320x240:rate=1/50" -t 150 -c:v libx264 -pix_fmt yuv420p slow50.mp4
+ff -f lavfi -i "testsrc=size=320x240:rate=1/10" -t 30 -c:v libx264 -pix_fmt yuv420p slow10.mp4
 echo "$version" > .done

@@ -1,7 +1,8 @@
 // Movies, sounds and background loading on FFmpeg: what the folder's files share.
 //
 // A movie runs three worker threads (demux, video decode, audio decode) joined by
-// bounded queues; a sound runs one (read and decode from the file held in memory).
+// bounded queues; a sound runs one (read and decode). Both read their file as
+// they play.
 // Decoded audio goes to a voice of the one mixer; the voice's position is the
 // movie's clock. The window thread picks the frame due and uploads it.
 #pragma once
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/av/bounds.h"
 #include "platform/kit_internal.h"
 
 extern "C" {
@@ -24,25 +26,38 @@ extern "C" {
 }
 
 // ---- input (input.cpp) -----------------------------------------------------
-// A container opened through our own I/O: a local file read by its exact name, or
-// a whole file held in memory. Never a URL.
+// A container opened through our own I/O: a local file read by its exact name,
+// never a URL, and never more of it at a time than bounds.h allows.
 struct TvkInput {
   AVFormatContext* fmt = nullptr;
   AVIOContext* io = nullptr;
   FILE* file = nullptr;
-  uint8_t* memory = nullptr;  // av_malloc'd copy of the whole file
-  int64_t size = 0;
-  int64_t pos = 0;
-  // Reads give up once either is set: the load was abandoned, the workers stop.
+  int64_t start = 0;  // where the container starts in the file: past leading tags
+  int64_t size = 0;   // from start to the end of the file
+  int64_t unproductive = 0;  // bytes read since the last packet was handed over
+  int64_t read_limit = 0;    // how many of them may be read (bounds.h)
+  bool cut = false;          // they reached the limit: the file ends there
+  int probe_packets = -1;    // packets probed so far; -1 when not probing
+  // Reads give up once either is set: the load was abandoned, the workers stop;
+  // and once the load's deadline (a stamp, 0 none) has passed.
   std::atomic<const std::atomic<bool>*> cancel{nullptr};
   const std::atomic<bool>* stop = nullptr;
+  std::atomic<uint64_t> deadline{0};
+  std::atomic<bool> timed_out{false};  // a read was refused for the deadline
 };
-// Both take fd, a regular file open for reading; path only helps the probe.
-bool tvk_input_open_file(TvkInput* in, const char* path, int fd);
-bool tvk_input_open_memory(TvkInput* in, const char* path, int fd);  // reads the whole file first
+// Takes fd, a regular file open for reading; path only helps the probe. A movie's
+// frames must be within the picture pixel cap.
+bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie);
+// The load is over: its flag and deadline no longer stop reads. False when a
+// read was refused because the deadline had passed: the load failed.
+bool tvk_input_loaded(TvkInput* in);
 void tvk_input_close(TvkInput* in);
+// The next packet, as av_read_frame gives it.
+int tvk_input_read(TvkInput* in, AVPacket* packet);
 // Seconds of the container's first timestamp (0 when unknown): our time zero.
 double tvk_input_origin(const TvkInput* in);
+// Moves to a key frame at or before t (media seconds), else to the start.
+void tvk_input_seek(TvkInput* in, double t);
 AVCodecContext* tvk_open_decoder(AVStream* stream, int threads);
 
 // ---- bounded queues (queues.cpp) -------------------------------------------
@@ -62,7 +77,7 @@ struct TvkPacketQueue {
   std::mutex lock;
   std::condition_variable changed;
   std::deque<AVPacket*> items;
-  int bytes = 0;
+  int64_t cost = 0;  // payloads and kPacketCostBytes each
   int max_items = 0;
   bool finished = false;  // no more packets will come
   bool abort = false;
@@ -111,7 +126,7 @@ struct TvkVoice {
   std::deque<TvkChunk*> chunks;
   std::deque<TvkChunk*> spent;  // mixed out, freed by the decoder side
   int queued_frames = 0;
-  int max_frames = kMixRate / 2;
+  int max_frames = int(kMixRate * kVoiceSeconds);
   std::atomic<float> gain{1.0f};
   std::atomic<bool> playing{false};
   bool finished = false;  // the decoder has put its last chunk
@@ -210,6 +225,7 @@ struct TvkMovie {
   uint64_t sys_anchor_stamp = 0;
   AVFrame* current = nullptr;  // the frame shown
   double current_time = -1;
+  bool shown_early = false;  // current was taken before its stamp: damaged
   bool uploaded = false;
   SDL_Texture* texture = nullptr;
   uint32_t texture_format = 0;
@@ -220,8 +236,9 @@ struct TvkMovie {
   double sound_seen = -1;       // the sound's position then
   bool settled = false;       // handed to the window thread
 };
-// fd: the file, taken over; cancel: set when the load is abandoned.
-TvkMovie* tvk_movie_open(const char* path, int fd, const std::atomic<bool>* cancel);
+// fd: the file, taken over; cancel: set when the load is abandoned; deadline: the
+// stamp at which the load gives up.
+TvkMovie* tvk_movie_open(const char* path, int fd, const std::atomic<bool>* cancel, uint64_t deadline);
 void tvk_movie_free(TvkMovie* m);
 // Restarts the workers from media time t (seconds); returns at once, the frame
 // shown changes when the run's first frame is ready.
@@ -238,6 +255,7 @@ AVFrame* tvk_frame_uploadable(SwsContext** sws, AVFrame* f);
 void tvk_movie_advance(TvkMovie* m);
 void tvk_movie_set_playing(TvkMovie* m, bool on);
 uint64_t tvk_now_stamp();
+uint64_t tvk_stamp_after(double seconds);  // the stamp that many seconds from now
 double tvk_stamp_seconds(uint64_t from, uint64_t to);
 
 // Movies tvk_pump advances (pump.cpp).
@@ -259,7 +277,7 @@ struct TvkSound {
   double position = 0;  // where the next run starts
   bool playing = false;
 };
-TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* cancel);
+TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* cancel, uint64_t deadline);
 void tvk_sound_free(TvkSound* s);
 void tvk_sound_run(TvkSound* s, double t);  // restarts the worker from t
 void tvk_sound_halt(TvkSound* s);           // stops the worker, keeps the position

@@ -1,15 +1,21 @@
 // Opening containers through our own I/O, so that a name is only ever a local file,
-// and only with the demuxers of plain movie and sound files.
+// and only with the demuxers of plain movie and sound files; reading them within
+// the bounds of bounds.h.
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/av/av.h"
+#include "platform/sdl/picture.h"
 
 extern "C" {
 #include <libavutil/dict.h>
 }
+
+static constexpr int kLeastProbeScore = AVPROBE_SCORE_RETRY + 1;
 
 // Containers users name by extension. Never a demuxer that opens other files or
 // reads without end (playlists, concat, DASH, IMF, image sequences).
@@ -18,12 +24,26 @@ static const char kDemuxers[] =
     "wav,w64,mp3,flac,aac,ac3,eac3,dts,aiff,caf,au,amr,ape,wv,tta,mpc,mpc8,dv,mxf,rm,"
     "nut,ivf,h264,hevc,m4v,truehd";
 
-static bool interrupted(const TvkInput* in) {
+static bool interrupted(TvkInput* in) {
   const std::atomic<bool>* cancel = in->cancel;
-  return (cancel && cancel->load()) || (in->stop && in->stop->load());
+  if ((cancel && cancel->load()) || (in->stop && in->stop->load())) return true;
+  uint64_t deadline = in->deadline;
+  if (deadline == 0 || int64_t(tvk_now_stamp() - deadline) < 0) return false;
+  in->timed_out = true;
+  return true;
 }
 
-static int interrupt_callback(void* opaque) { return interrupted(static_cast<TvkInput*>(opaque)); }
+// While probing, FFmpeg asks before each packet.
+static int interrupt_callback(void* opaque) {
+  TvkInput* in = static_cast<TvkInput*>(opaque);
+  if (interrupted(in)) return 1;
+  if (in->probe_packets >= 0) {
+    in->unproductive = 0;
+    // Probing stops here with what it found so far.
+    if (++in->probe_packets > kProbePackets) return 1;
+  }
+  return 0;
+}
 
 // Whatever a demuxer asks for, no second file is opened.
 static int refuse_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
@@ -33,7 +53,11 @@ static int refuse_open(AVFormatContext*, AVIOContext**, const char*, int, AVDict
 static int file_read(void* opaque, uint8_t* buf, int size) {
   TvkInput* in = static_cast<TvkInput*>(opaque);
   if (interrupted(in)) return AVERROR_EXIT;
-  size_t n = fread(buf, 1, size, in->file);
+  int64_t left = in->read_limit - in->unproductive;
+  if (left <= 0) in->cut = true;  // and stays so until a seek
+  if (in->cut) return AVERROR_EOF;
+  size_t n = fread(buf, 1, size < left ? size : size_t(left), in->file);
+  in->unproductive += int64_t(n);
   return n > 0 ? int(n) : AVERROR_EOF;
 }
 
@@ -41,38 +65,67 @@ static int64_t file_seek(void* opaque, int64_t offset, int whence) {
   TvkInput* in = static_cast<TvkInput*>(opaque);
   if (whence & AVSEEK_SIZE) return in->size;
   whence &= ~AVSEEK_FORCE;
+  if (whence == SEEK_SET) offset += in->start;
   if (fseeko(in->file, offset, whence) != 0) return -1;
-  return ftello(in->file);
+  int64_t at = ftello(in->file) - in->start;
+  if (at < 0) {
+    fseeko(in->file, in->start, SEEK_SET);
+    return -1;
+  }
+  return at;
 }
 
-static int memory_read(void* opaque, uint8_t* buf, int size) {
-  TvkInput* in = static_cast<TvkInput*>(opaque);
-  int64_t left = in->size - in->pos;
-  if (left <= 0) return AVERROR_EOF;
-  int n = left < size ? int(left) : size;
-  memcpy(buf, in->memory + in->pos, n);
-  in->pos += n;
-  return n;
+// A leading ID3v2 tag holds only names and pictures, and FFmpeg reads a picture in
+// it whole, however large: the container is taken to start after the tags. A tag
+// that claims the rest of the file is left to the demuxer.
+static int64_t past_leading_tags(FILE* file, int64_t size) {
+  int64_t at = 0;
+  unsigned char h[10];
+  while (at + 10 <= size && fseeko(file, at, SEEK_SET) == 0 && fread(h, 1, 10, file) == 10 &&
+         memcmp(h, "ID3", 3) == 0 && h[3] != 0xFF && h[4] != 0xFF &&
+         (h[6] | h[7] | h[8] | h[9]) < 0x80) {
+    int64_t length = 10 + ((int64_t{h[6]} << 21) | (h[7] << 14) | (h[8] << 7) | h[9]);
+    if (h[5] & 0x10) length += 10;  // a footer
+    if (at + length >= size) break;
+    at += length;
+  }
+  return at;
 }
 
-static int64_t memory_seek(void* opaque, int64_t offset, int whence) {
-  TvkInput* in = static_cast<TvkInput*>(opaque);
-  if (whence & AVSEEK_SIZE) return in->size;
-  whence &= ~AVSEEK_FORCE;
-  int64_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? in->pos + offset
-               : whence == SEEK_END ? in->size + offset : -1;
-  if (to < 0 || to > in->size) return -1;
-  in->pos = to;
-  return to;
+// A movie frame over the picture cap is refused before any is decoded.
+static bool frames_within_cap(const AVFormatContext* fmt) {
+  for (unsigned i = 0; i < fmt->nb_streams; i++) {
+    const AVStream* st = fmt->streams[i];
+    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+      continue;
+    if (uint64_t(std::max(st->codecpar->width, 0)) * uint64_t(std::max(st->codecpar->height, 0)) >
+        kPicturePixelCap)
+      return false;
+  }
+  return true;
 }
 
-// Probes and reads the stream headers over in->io.
-static bool open_container(TvkInput* in, const char* path, bool memory) {
+// Reads the stream headers, then probes the streams within the probing bounds.
+// Decoders that probing opens refuse frames over the picture cap.
+static bool find_streams(TvkInput* in, bool movie) {
+  AVFormatContext* fmt = in->fmt;
+  if (movie && !frames_within_cap(fmt)) return false;
+  std::vector<AVDictionary*> options(fmt->nb_streams, nullptr);
+  for (AVDictionary*& o : options) av_dict_set_int(&o, "max_pixels", int64_t(kPicturePixelCap), 0);
+  in->probe_packets = 0;
+  int err = avformat_find_stream_info(fmt, options.empty() ? nullptr : options.data());
+  in->probe_packets = -1;
+  for (AVDictionary*& o : options) av_dict_free(&o);
+  // Stopped at the packet bound it still answers for every stream it could.
+  if (err < 0 || interrupted(in)) return false;
+  return !movie || frames_within_cap(fmt);
+}
+
+static bool open_container(TvkInput* in, const char* path, bool movie) {
   const int buffer_size = 64 * 1024;
   uint8_t* buffer = static_cast<uint8_t*>(av_malloc(buffer_size));
   if (!buffer) return false;
-  in->io = avio_alloc_context(buffer, buffer_size, 0, in, memory ? memory_read : file_read,
-                              nullptr, memory ? memory_seek : file_seek);
+  in->io = avio_alloc_context(buffer, buffer_size, 0, in, file_read, nullptr, file_seek);
   if (!in->io) {
     av_free(buffer);
     return false;
@@ -85,6 +138,9 @@ static bool open_container(TvkInput* in, const char* path, bool memory) {
   in->fmt->io_open = refuse_open;
   in->fmt->interrupt_callback.callback = interrupt_callback;
   in->fmt->interrupt_callback.opaque = in;
+  in->fmt->probesize = kProbeBytes;
+  in->fmt->max_analyze_duration = kProbeMicroseconds;
+  in->fmt->fps_probe_size = kProbeRateFrames;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   // The name only helps probing; it is never opened by FFmpeg.
@@ -94,38 +150,35 @@ static bool open_container(TvkInput* in, const char* path, bool memory) {
     in->fmt = nullptr;  // freed by avformat_open_input
     return false;
   }
-  if (avformat_find_stream_info(in->fmt, nullptr) < 0) return false;
-  return true;
+  // A container told by the file's name and not by its content (an .mp3 of zeros)
+  // is none: its demuxer would read on and on looking for data.
+  if (in->fmt->probe_score < kLeastProbeScore) return false;
+  in->read_limit = movie ? kMovieReadGapBytes : kSoundReadGapBytes;
+  in->unproductive = 0;  // the header is read
+  return find_streams(in, movie);
 }
 
-bool tvk_input_open_file(TvkInput* in, const char* path, int fd) {
+bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie) {
   in->file = fd < 0 ? nullptr : fdopen(fd, "rb");
   if (!in->file) {
     if (fd >= 0) close(fd);
     return false;
   }
-  if (fseeko(in->file, 0, SEEK_END) == 0) in->size = ftello(in->file);
-  fseeko(in->file, 0, SEEK_SET);
-  if (in->size <= 0) return false;
-  return open_container(in, path, false);
+  int64_t size = 0;
+  if (fseeko(in->file, 0, SEEK_END) == 0) size = ftello(in->file);
+  if (size <= 0) return false;
+  in->start = past_leading_tags(in->file, size);
+  in->size = size - in->start;
+  in->unproductive = 0;
+  in->read_limit = kHeaderReadBytes;
+  if (fseeko(in->file, in->start, SEEK_SET) != 0) return false;
+  return open_container(in, path, movie);
 }
 
-bool tvk_input_open_memory(TvkInput* in, const char* path, int fd) {
-  if (fd < 0) return false;
-  off_t size = lseek(fd, 0, SEEK_END);
-  bool ok = size > 0 && size <= (off_t(1) << 31) && lseek(fd, 0, SEEK_SET) == 0;
-  in->memory = ok ? static_cast<uint8_t*>(av_malloc(size)) : nullptr;
-  int64_t got = 0;
-  while (in->memory && got < size && !interrupted(in)) {
-    ssize_t n = read(fd, in->memory + got, size_t(size - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += n;
-  }
-  close(fd);
-  if (!in->memory || got != size) return false;
-  in->size = size;
-  return open_container(in, path, true);
+bool tvk_input_loaded(TvkInput* in) {
+  in->cancel = nullptr;
+  in->deadline = 0;
+  return !in->timed_out;
 }
 
 void tvk_input_close(TvkInput* in) {
@@ -136,13 +189,31 @@ void tvk_input_close(TvkInput* in) {
   }
   if (in->file) fclose(in->file);
   in->file = nullptr;
-  av_freep(&in->memory);
-  in->size = in->pos = 0;
+  in->start = in->size = in->unproductive = 0;
+  in->cut = false;
+}
+
+int tvk_input_read(TvkInput* in, AVPacket* packet) {
+  int err = av_read_frame(in->fmt, packet);
+  if (err >= 0) in->unproductive = 0;
+  return err;
 }
 
 double tvk_input_origin(const TvkInput* in) {
   if (!in->fmt || in->fmt->start_time == AV_NOPTS_VALUE) return 0;
   return in->fmt->start_time / double(AV_TIME_BASE);
+}
+
+void tvk_input_seek(TvkInput* in, double t) {
+  AVFormatContext* fmt = in->fmt;
+  in->unproductive = 0;  // a seek may read to find its place
+  in->cut = false;
+  int64_t ts = int64_t((t + tvk_input_origin(in)) * AV_TIME_BASE);
+  if (t <= 0 || avformat_seek_file(fmt, -1, INT64_MIN, ts, ts, 0) < 0) {
+    in->unproductive = 0;
+    if (avformat_seek_file(fmt, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) < 0)
+      av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE);
+  }
 }
 
 AVCodecContext* tvk_open_decoder(AVStream* stream, int threads) {
@@ -156,6 +227,7 @@ AVCodecContext* tvk_open_decoder(AVStream* stream, int threads) {
   }
   c->pkt_timebase = stream->time_base;
   c->thread_count = threads;
+  c->max_pixels = int64_t(kPicturePixelCap);
   if (avcodec_open2(c, codec, nullptr) < 0) {
     avcodec_free_context(&c);
     return nullptr;

@@ -3,7 +3,7 @@
 
 #include "platform/av/av.h"
 
-// Sounds are always held in memory in their file form; the mode asks for nothing more.
+// Sounds are read from their file as they play, like movies; the mode asks for nothing.
 void kit_sound_storage(int) {}
 
 int kit_sound_play(int sound, int, int from_start) {

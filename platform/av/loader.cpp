@@ -2,8 +2,9 @@
 // of loads still running.
 //
 // A load is never waited for by a release: the handle goes at once and the loader
-// frees what it made when it finishes. Only the end of the kit waits, and only for
-// kLoadsEndMs.
+// frees what it made when it finishes. A load still going kLoadSeconds after it
+// was asked for is given up the same way and fails. Only the end of the kit waits,
+// and only for kLoadsEndMs.
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 
 static bool g_async = false;
 static constexpr int kLoadsEndMs = 1500;
+static double g_load_seconds = kLoadSeconds;
 
 // Loads whose thread is still running, released or not.
 static std::mutex g_running_lock;
@@ -31,6 +33,8 @@ struct TvkPending {
   std::atomic<bool> done{false};
   std::atomic<bool> abandoned{false};  // released while loading: the loader frees it
   std::mutex lock;                     // done and abandoned change together under it
+  std::condition_variable finished;    // done was set
+  uint64_t deadline = 0;               // the stamp at which the load gives up
   PendingWant want = kWantPictureOrMovie;
   std::string path;
   KitPictureRoom room;  // what a picture is decoded for
@@ -57,12 +61,12 @@ static void load_now(TvkPending* p) {
   int fd = posix_open_regular(path);
   if (fd < 0) return;
   if (p->want == kWantSound) {
-    p->sound = tvk_sound_open(path, fd, &p->abandoned);
+    p->sound = tvk_sound_open(path, fd, &p->abandoned, p->deadline);
   } else if (kit_is_image_file(path)) {
     close(fd);
     p->picture = kit_picture_load(path, p->room);
   } else {
-    p->movie = tvk_movie_open(path, fd, &p->abandoned);
+    p->movie = tvk_movie_open(path, fd, &p->abandoned, p->deadline);
   }
 }
 
@@ -78,6 +82,7 @@ static int load_thread(void* data) {
     std::lock_guard<std::mutex> hold(p->lock);
     p->done = true;
     orphan = p->abandoned;
+    p->finished.notify_all();
   }
   if (orphan) {
     free_results(p);
@@ -140,6 +145,7 @@ static int start_load(const char* path, PendingWant want, bool async) {
   TvkPending* p = new TvkPending;
   p->want = want;
   p->path = path;
+  p->deadline = tvk_stamp_after(g_load_seconds);
   if (async) {
     p->room = kit_picture_room();
     int handle = kit_handle_add(kKindPending, p);
@@ -194,32 +200,52 @@ void kit_load_ahead(const char* path, int sound) {
   g_ahead_load = static_cast<TvkPending*>(o->data);
 }
 
+// A load still running is left to its thread, which frees what it made; true
+// then. False when it has finished.
+static bool abandon_running(TvkPending* p) {
+  std::lock_guard<std::mutex> hold(p->lock);
+  if (p->done) return false;
+  p->abandoned = true;
+  if (p->worker) SDL_DetachThread(p->worker);
+  p->worker = nullptr;
+  return true;
+}
+
+static bool past_deadline(const TvkPending* p) { return int64_t(tvk_now_stamp() - p->deadline) >= 0; }
+
 int kit_async_state(int handle) {
   KitObject* o = kit_handle_find(handle);
   if (!o) return -1;
   if (o->kind != kKindPending) return 0;
   TvkPending* p = static_cast<TvkPending*>(o->data);
-  if (!p->done) return 1;
+  if (!p->done) {
+    if (!past_deadline(p) || !abandon_running(p)) return 1;
+    kit_handle_remove(handle);
+    return -1;
+  }
   settle(handle, p);
   return kit_handle_find(handle) ? 0 : -1;
 }
 
+// Waits for the load, but not past its deadline: then it is given up.
 void tvk_finish_pending(int handle) {
   KitObject* o = kit_handle_find(handle);
-  if (o && o->kind == kKindPending) settle(handle, static_cast<TvkPending*>(o->data));
+  if (!o || o->kind != kKindPending) return;
+  TvkPending* p = static_cast<TvkPending*>(o->data);
+  {
+    std::unique_lock<std::mutex> hold(p->lock);
+    double wait = tvk_stamp_seconds(tvk_now_stamp(), p->deadline);
+    p->finished.wait_for(hold, std::chrono::duration<double>(wait > 0 ? wait : 0), [p] { return p->done.load(); });
+  }
+  if (abandon_running(p)) {
+    kit_handle_remove(handle);
+    return;
+  }
+  settle(handle, p);
 }
 
-// A load still running is left to its thread, which frees what it made.
 static void release_pending(TvkPending* p) {
-  {
-    std::lock_guard<std::mutex> hold(p->lock);
-    if (!p->done) {
-      p->abandoned = true;
-      if (p->worker) SDL_DetachThread(p->worker);
-      p->worker = nullptr;
-      return;
-    }
-  }
+  if (abandon_running(p)) return;
   join(p);
   free_results(p);
   delete p;
@@ -241,6 +267,8 @@ int tvk_end_loads() {
   g_running_changed.wait_for(hold, std::chrono::milliseconds(kLoadsEndMs), [] { return g_running == 0; });
   return g_running;
 }
+
+void tvk_test_load_seconds(double seconds) { g_load_seconds = seconds; }
 
 void tvk_test_hold_loads(bool held) {
   std::lock_guard<std::mutex> hold(g_running_lock);

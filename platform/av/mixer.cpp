@@ -20,6 +20,10 @@ static bool g_audio_init = false;
 
 uint64_t tvk_now_stamp() { return SDL_GetPerformanceCounter(); }
 
+uint64_t tvk_stamp_after(double seconds) {
+  return tvk_now_stamp() + uint64_t(seconds * double(SDL_GetPerformanceFrequency()));
+}
+
 double tvk_stamp_seconds(uint64_t from, uint64_t to) {
   return double(int64_t(to - from)) / double(SDL_GetPerformanceFrequency());
 }

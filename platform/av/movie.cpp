@@ -69,31 +69,35 @@ static void show_front(TvkMovie* m) {
   m->uploaded = false;
   m->shown_stamp = tvk_now_stamp();
   m->shown_clock = m->current_time;
+  m->shown_early = false;
   if (m->current->width > 0) {
     m->width = m->current->width;
     m->height = m->current->height;
   }
 }
 
-// Waits for the first frame of the run and shows it.
+// Waits for the first frame of the run and shows it, until the load's deadline.
 static bool take_first_frame(TvkMovie* m) {
   TvkFrameQueue* q = &m->video_frames;
+  double wait = tvk_stamp_seconds(tvk_now_stamp(), m->input.deadline);
   std::unique_lock<std::mutex> hold(q->lock);
-  q->changed.wait_for(hold, std::chrono::seconds(10), [q] { return q->finished || !q->items.empty(); });
+  q->changed.wait_for(hold, std::chrono::duration<double>(wait > 0 ? wait : 0),
+                      [q] { return q->finished || !q->items.empty(); });
   if (q->items.empty()) return false;
   show_front(m);
   return true;
 }
 
-TvkMovie* tvk_movie_open(const char* path, int fd, const std::atomic<bool>* cancel) {
+TvkMovie* tvk_movie_open(const char* path, int fd, const std::atomic<bool>* cancel, uint64_t deadline) {
   TvkMovie* m = new TvkMovie;
-  m->video_packets.max_items = 64;
-  m->audio_packets.max_items = 96;
-  m->video_frames.max_items = 6;
+  m->video_packets.max_items = kVideoPackets;
+  m->audio_packets.max_items = kAudioPackets;
+  m->video_frames.max_items = kVideoFrames;
   m->video_packets.taken = m->audio_packets.taken = &m->packets_taken;
   m->input.cancel = cancel;
+  m->input.deadline = deadline;
   m->input.stop = &m->stop;
-  if (!tvk_input_open_file(&m->input, path, fd) || !probe_movie(m)) {
+  if (!tvk_input_open(&m->input, path, fd, true) || !probe_movie(m)) {
     tvk_movie_free(m);
     return nullptr;
   }
@@ -101,8 +105,7 @@ TvkMovie* tvk_movie_open(const char* path, int fd, const std::atomic<bool>* canc
   m->run_start = 0;
   tvk_movie_start_workers(m);
   bool shown = take_first_frame(m);
-  m->input.cancel = nullptr;  // the load's flag ends with the load
-  if (!shown) {
+  if (!tvk_input_loaded(&m->input) || !shown) {
     tvk_movie_free(m);
     return nullptr;
   }
@@ -205,16 +208,26 @@ static void finish_seek(TvkMovie* m) {
   m->voice.playing = m->playing;
 }
 
-// Damaged timestamps must not hold a movie for ever. Once the decoder has put its
-// last frame and the sound has played out, nothing keeps time but the frames' own
-// stamps: a frame is then held at most kTailHold. And a playing movie that shows
-// no new frame and plays no sound for g_stall_seconds, with no frame due soon,
-// ends as at its natural end.
+// Damaged timestamps must not hold a movie for ever, and a silent slideshow must
+// play for its length. Once the decoder has put its last frame and the sound has
+// played out, only the frames' own stamps keep time: each frame is held to the
+// next one's stamp, and the last for its own duration, unless that is over
+// kLongestHold away. No movie made to be watched stands on one picture that
+// long; a stamp that far off is damage, and such a frame is held kTailHold. And a
+// playing movie that shows no new frame and plays no sound for g_stall_seconds,
+// with no frame due within kLongestHold, ends as at its natural end.
 static constexpr double kTailHold = 3.0;
-static constexpr double kFarAhead = 30.0;
+static constexpr double kLongestHold = 600.0;
 static double g_stall_seconds = 5.0;
 
 void tvk_test_stall_seconds(double seconds) { g_stall_seconds = seconds; }
+
+// Seconds the shown frame lasts: its packet's duration, else one frame at the rate.
+static double shown_duration(const TvkMovie* m) {
+  double tb = av_q2d(m->input.fmt->streams[m->video_index]->time_base);
+  double own = m->current ? m->current->pkt_duration * tb : 0;
+  return own > 0 ? own : m->frame_seconds;
+}
 
 static void end_now(TvkMovie* m, double clock) {
   m->sys_anchor_time = clock;
@@ -253,11 +266,15 @@ void tvk_movie_advance(TvkMovie* m) {
     std::lock_guard<std::mutex> hold(q->lock);
     bool tail = q->finished && sound_done;
     bool took = false;
-    while (!q->items.empty() && (q->times.front() <= clock + 0.002 ||
-                                 (tail && !took && clock >= m->shown_clock + kTailHold))) {
+    while (!q->items.empty()) {
+      bool due = q->times.front() <= clock + 0.002;
+      bool damaged = tail && !took && q->times.front() - m->current_time > kLongestHold &&
+                     clock >= m->shown_clock + kTailHold;
+      if (!due && !damaged) break;
       av_frame_free(&m->current);
       m->current = q->items.front();
       m->current_time = q->times.front();
+      m->shown_early = !due;
       q->items.pop_front();
       q->times.pop_front();
       took = true;
@@ -273,13 +290,15 @@ void tvk_movie_advance(TvkMovie* m) {
     if (!q->items.empty()) next_due = q->times.front();
   }
   if (!m->playing) return;
-  bool far = next_due < 0 ? !video_done : next_due > clock + kFarAhead;
+  bool far = next_due < 0 ? !video_done : next_due > clock + kLongestHold;
   if (far && tvk_stamp_seconds(m->progress_stamp, now) >= g_stall_seconds) {
     end_now(m, clock);
     return;
   }
   if (!video_done) return;
   // The last frame stays up for its own duration, and the sound plays out.
-  double end = std::min(m->current_time + m->frame_seconds, m->shown_clock + kTailHold);
+  double hold = shown_duration(m);
+  double end = m->shown_early || hold > kLongestHold ? m->shown_clock + std::min(hold, kTailHold)
+                                                     : m->current_time + hold;
   if (sound_done && clock >= end) end_now(m, clock);
 }

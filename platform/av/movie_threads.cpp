@@ -2,26 +2,26 @@
 // into the frame queue and the mixer voice.
 #include "platform/av/av.h"
 
-static constexpr int kMaxQueuedBytes = 32 * 1024 * 1024;
-
+// Reads on until both queues hold their count, or both together their cost: one
+// stream may run far ahead of the other (a sound track that outlasts the
+// pictures), but never past the cost.
 static bool demux_must_wait(TvkMovie* m) {
   bool video_full = tvk_queue_full(&m->video_packets);
   bool audio_full = !m->audio_on || tvk_queue_full(&m->audio_packets);
-  int bytes;
+  int64_t cost;
   {
     std::lock_guard<std::mutex> a(m->video_packets.lock);
-    bytes = m->video_packets.bytes;
+    cost = m->video_packets.cost;
   }
   {
     std::lock_guard<std::mutex> b(m->audio_packets.lock);
-    bytes += m->audio_packets.bytes;
+    cost += m->audio_packets.cost;
   }
-  return (video_full && audio_full) || bytes > kMaxQueuedBytes;
+  return (video_full && audio_full) || cost >= kQueuedBytes;
 }
 
 // Moves the demuxer to a key frame at or before t (media seconds).
 static void seek_input(TvkMovie* m, double t) {
-  AVFormatContext* fmt = m->input.fmt;
   m->skip_audio_page = -1;
   if (m->is_ogg && t > 0) {
     // After a seek the Ogg demuxer stamps the first audio page with the time sought
@@ -29,11 +29,7 @@ static void seek_input(TvkMovie* m, double t) {
     t = t > 1.0 ? t - 1.0 : 0;
     m->skip_audio_page = t > 0 ? -2 : -1;
   }
-  int64_t ts = int64_t((t + m->origin) * AV_TIME_BASE);
-  if (t <= 0 || avformat_seek_file(fmt, -1, INT64_MIN, ts, ts, 0) < 0) {
-    if (avformat_seek_file(fmt, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) < 0)
-      av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE);
-  }
+  tvk_input_seek(&m->input, t);
 }
 
 static void demux_loop(TvkMovie* m) {
@@ -50,7 +46,7 @@ static void demux_loop(TvkMovie* m) {
     }
     AVPacket* p = av_packet_alloc();
     if (!p) break;
-    if (av_read_frame(m->input.fmt, p) < 0) {
+    if (tvk_input_read(&m->input, p) < 0) {
       av_packet_free(&p);
       break;
     }

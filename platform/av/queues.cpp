@@ -4,7 +4,7 @@
 void tvk_queue_put(TvkPacketQueue* q, AVPacket* packet) {
   std::lock_guard<std::mutex> hold(q->lock);
   q->items.push_back(packet);
-  q->bytes += packet->size;
+  q->cost += packet->size + kPacketCostBytes;
   q->changed.notify_all();
 }
 
@@ -39,7 +39,7 @@ bool tvk_queue_get(TvkPacketQueue* q, AVPacket** packet) {
     if (q->items.empty()) return true;
     *packet = q->items.front();
     q->items.pop_front();
-    q->bytes -= (*packet)->size;
+    q->cost -= (*packet)->size + kPacketCostBytes;
   }
   tvk_signal_raise(q->taken);
   return true;
@@ -64,7 +64,7 @@ void tvk_queue_clear(TvkPacketQueue* q) {
   std::lock_guard<std::mutex> hold(q->lock);
   for (AVPacket* p : q->items) av_packet_free(&p);
   q->items.clear();
-  q->bytes = 0;
+  q->cost = 0;
   q->finished = false;
   q->abort = false;
 }

@@ -1,4 +1,4 @@
-// A sound: the whole file in memory, decoded by one worker while it plays.
+// A sound: read from its file and decoded by one worker while it plays.
 #include "platform/av/av.h"
 
 // True when the stream yields at least one decoded frame.
@@ -6,7 +6,7 @@ static bool decodes(TvkSound* s) {
   AVPacket* p = av_packet_alloc();
   AVFrame* f = av_frame_alloc();
   bool ok = false;
-  for (int tries = 0; p && f && !ok && tries < 64 && av_read_frame(s->input.fmt, p) >= 0; tries++) {
+  for (int tries = 0; p && f && !ok && tries < 64 && tvk_input_read(&s->input, p) >= 0; tries++) {
     if (p->stream_index == s->audio_index && avcodec_send_packet(s->audio.codec, p) >= 0)
       ok = avcodec_receive_frame(s->audio.codec, f) >= 0;
     av_packet_unref(p);
@@ -16,11 +16,12 @@ static bool decodes(TvkSound* s) {
   return ok;
 }
 
-TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* cancel) {
+TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* cancel, uint64_t deadline) {
   TvkSound* s = new TvkSound;
   s->input.cancel = cancel;
+  s->input.deadline = deadline;
   s->input.stop = &s->stop;
-  bool ok = tvk_input_open_memory(&s->input, path, fd);
+  bool ok = tvk_input_open(&s->input, path, fd, false);
   if (ok) {
     AVFormatContext* fmt = s->input.fmt;
     s->audio_index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -35,15 +36,17 @@ TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* canc
     s->audio.codec = tvk_open_decoder(s->audio.stream, 1);
     ok = s->audio.codec && decodes(s);
   }
-  s->input.cancel = nullptr;  // the load's flag ends with the load
-  if (!ok) {
+  if (ok) {
+    s->origin = tvk_input_origin(&s->input);
+    s->audio.origin = s->origin;
+    s->audio.voice = &s->voice;
+    tvk_sound_run(s, 0);
+  }
+  if (!tvk_input_loaded(&s->input) || !ok) {
     tvk_sound_free(s);
     return nullptr;
   }
   AVFormatContext* fmt = s->input.fmt;
-  s->origin = tvk_input_origin(&s->input);
-  s->audio.origin = s->origin;
-  s->audio.voice = &s->voice;
   AVStream* st = s->audio.stream;
   if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0) {
     s->duration = fmt->duration / double(AV_TIME_BASE);
@@ -51,7 +54,6 @@ TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* canc
     s->duration = st->duration * av_q2d(st->time_base);
   }
   tvk_mixer_add(&s->voice);
-  tvk_sound_run(s, 0);
   return s;
 }
 
@@ -66,10 +68,12 @@ void tvk_sound_free(TvkSound* s) {
   delete s;
 }
 
-static void sound_loop(TvkSound* s) {
+// Seeks here, not on the caller's thread: finding the place may read the file.
+static void sound_loop(TvkSound* s, double t) {
+  tvk_input_seek(&s->input, t);
   AVPacket* p = av_packet_alloc();
   while (p && !s->stop) {
-    if (av_read_frame(s->input.fmt, p) < 0) {
+    if (tvk_input_read(&s->input, p) < 0) {
       tvk_audio_feed(&s->audio, nullptr);
       break;
     }
@@ -91,20 +95,14 @@ void tvk_sound_halt(TvkSound* s) {
 void tvk_sound_run(TvkSound* s, double t) {
   tvk_sound_halt(s);
   if (t < 0) t = 0;
-  AVFormatContext* fmt = s->input.fmt;
-  int64_t ts = int64_t((t + s->origin) * AV_TIME_BASE);
-  if (t <= 0 || avformat_seek_file(fmt, -1, INT64_MIN, ts, ts, 0) < 0) {
-    if (avformat_seek_file(fmt, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) < 0)
-      av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE);
-  }
+  s->stop = false;
   s->position = t;
   tvk_voice_reset(&s->voice, t);
-  s->stop = false;
   if (!tvk_audio_begin(&s->audio, t, 1.0)) {
     tvk_voice_finish(&s->voice);
     return;
   }
-  s->thread = std::thread(sound_loop, s);
+  s->thread = std::thread(sound_loop, s, t);
   s->running = true;
 }
 

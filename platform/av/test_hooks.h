@@ -23,6 +23,8 @@ void tvk_test_movie_advance(int movie);
 int tvk_test_movie_seek_state(int movie);
 // Background loads wait before they start while held.
 void tvk_test_hold_loads(bool held);
+// Seconds after which a load still going is given up (kLoadSeconds unless set).
+void tvk_test_load_seconds(double seconds);
 // Load threads still running, released ones included.
 int tvk_test_loads_running();
 // Seconds without a new frame or sound after which a playing movie ends.

@@ -12,7 +12,7 @@ start_x
 clips="$work/media/clips"
 pictures="$work/media/pictures"
 mkdir -p "$settings"
-bash "$here/../../tools/make_hostile_folder.sh" "$clips" "$pictures" 6
+bash "$here/../../tools/make_hostile_folder.sh" "$clips" "$pictures" 6 "$build/testmedia"
 
 { printf '%s\r\n%s\r\n' "$clips" "$pictures"; for _ in $(seq 23); do printf '\r\n'; done; } \
   > "$settings/zt_folderlist.txt"
@@ -46,23 +46,13 @@ count=$(echo "$expected" | wc -l)
 first=$(echo "$expected" | head -n 1)
 log="$work/chosen.txt"
 : > "$log"
-last=""
-changed=$SECONDS
 end=$((SECONDS + 240))
 while [ $SECONDS -lt $end ]; do
   kill -0 "$player_pid" 2>/dev/null || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
-  now=$(resume_path)
-  if [ -n "$now" ] && [ "$now" != "$last" ]; then
-    basename "$now" >> "$log"
-    last=$now
-    changed=$SECONDS
-  fi
+  note_choice "$log"
   # Seen everything and started over: done.
   [ "$(sort -u "$log" | wc -l)" -ge "$count" ] && [ "$(tail -n 1 "$log")" = "$first" ] && break
-  if [ $((SECONDS - changed)) -ge 5 ]; then
-    xdotool mousemove --window "$win" 400 300 click 1 2>/dev/null || true
-    changed=$SECONDS
-  fi
+  clear_halt "$win" 5
   sleep 0.2
 done
 echo "chosen in turn: $(tr '\n' ' ' < "$log")"

@@ -222,6 +222,31 @@ open(sys.argv[1], 'wb').write(b)
 PY
 }
 
+# note_choice LOG: appends to LOG the name of an item chosen since the last call; chosen
+# is the name of the item now, chosen_at the time ($SECONDS) it was seen chosen.
+chosen=""
+chosen_at=$SECONDS
+note_choice() {
+  local now
+  now=$(resume_path)
+  [ -n "$now" ] || return 0
+  now=$(basename "$now")
+  if [ "$now" != "$chosen" ]; then
+    echo "$now" >> "$1"
+    chosen=$now
+    chosen_at=$SECONDS
+  fi
+}
+
+# clear_halt WIN SECONDS: a click on the picture once nothing new was chosen for SECONDS,
+# as a failed load halts the player until one.
+clear_halt() {
+  if [ $((SECONDS - chosen_at)) -ge "$2" ]; then
+    xdotool mousemove --window "$1" 400 300 click 1 2>/dev/null || true
+    chosen_at=$SECONDS
+  fi
+}
+
 # click U V: a press and release on panel point (U, V) of the top or page panel of the
 # window $win, placed as the interface places them for the window's client size.
 click() {

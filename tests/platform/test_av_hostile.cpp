@@ -12,23 +12,6 @@
 
 namespace {
 
-// A hang shows as a failure, not as the suite's time-out.
-struct Alarm {
-  explicit Alarm(int seconds) { alarm(seconds); }
-  ~Alarm() { alarm(0); }
-};
-
-// Waits, without asserting any time, until the condition holds; false after 20 s.
-template <typename F>
-bool eventually(F done) {
-  int end = tvk_now() + 20000;
-  while (!done()) {
-    if (tvk_now() >= end) return false;
-    kit_wait_ms(5);
-  }
-  return true;
-}
-
 struct HostileCase {
   const char* name;
   const char* file;  // in the media folder; "fifo" is made here

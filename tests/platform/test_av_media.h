@@ -42,6 +42,23 @@ inline bool tvk_start_kit() {
 
 inline int tvk_now() { return kit_now_ms(); }
 
+// A hang shows as a failure, not as the suite's time-out.
+struct Alarm {
+  explicit Alarm(int seconds) { alarm(seconds); }
+  ~Alarm() { alarm(0); }
+};
+
+// Waits, without asserting any time, until the condition holds; false after 20 s.
+template <typename F>
+bool eventually(F done) {
+  int end = tvk_now() + 20000;
+  while (!done()) {
+    if (tvk_now() >= end) return false;
+    kit_wait_ms(5);
+  }
+  return true;
+}
+
 // Polls a background load until it is no longer loading; its last state.
 inline int tvk_wait_loaded(int handle, int timeout_ms = 10000) {
   int end = tvk_now() + timeout_ms;

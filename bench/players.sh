@@ -1,0 +1,49 @@
+# What the scripts that run this player beside others share: a scratch folder, one
+# X server (1920 x 1080, black root), the programs to compare with, and a fresh
+# settings folder for this player. Source it with build set to the build dir.
+
+# yardstick PROGRAM: installs a program to compare with, with apt-get when it is missing.
+yardstick() {
+  command -v "$1" >/dev/null && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$1"
+}
+
+# start_scratch NAME: work, a folder removed at the exit with the X server.
+start_scratch() {
+  work=$(mktemp -d "/tmp/tasvile-$1.XXXXXX")
+  trap 'stop_scratch' EXIT
+}
+stop_scratch() {
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# start_x: the X server, its display in DISPLAY; no audio device.
+start_x() {
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  export SDL_AUDIODRIVER=dummy
+}
+
+# tasvile_home: a fresh home whose settings hold a window record (windowed, 1440 x 810
+# at the top-left), with a folder run/ to start from that holds the interface pictures
+# and nothing else; prints its path.
+tasvile_home() {
+  local home="$work/home-$RANDOM$RANDOM"
+  mkdir -p "$home/.config/Vardelium/Tasvile" "$home/run"
+  python3 - "$home/.config/Vardelium/Tasvile/yx_save.dat" <<'PY'
+import struct, sys
+b = bytearray(1000)
+struct.pack_into('<5i', b, 0, 0, 1440, 810, 0, 0)
+open(sys.argv[1], 'wb').write(b)
+PY
+  ln -s "$build/sys" "$home/run/sys"
+  echo "$home"
+}
