@@ -2,6 +2,7 @@
 
 #include "app/layout.h"
 #include "app/window.h"
+#include "display/placement.h"
 #include "library/folder_commands.h"
 #include "library/incoming.h"
 #include "playback/engine.h"
@@ -25,6 +26,7 @@ int loop_frame_ms = 0;
 namespace {
 
 constexpr float kFramePeriodMs = 16.666666f;
+constexpr int kWholePeriodMs = 16;
 
 int window_lock_ms = 0;
 int relayout_ms = 0;
@@ -114,6 +116,24 @@ AfterWindowRules handle_window_rules(int command) {
   return unlocked ? AfterWindowRules::kSkipLock : AfterWindowRules::kCountLock;
 }
 
+// The movie whose pictures are on the screen (filling it or in the corner), -1 none.
+int movie_on_screen() {
+  if (!media_on || media_state != kMediaMoviePlaying || image_mode_used() == 1) return -1;
+  return media_handle;
+}
+
+// A lead is waited out, but a movie's next picture is put up when it falls due
+// rather than at the next tick, so each picture stays up for its own length and not
+// for a whole number of ticks. The frame that shows it comes at most one period early,
+// so the loop still makes 60 frames a second.
+int wait_for(int lead) {
+  const int movie = movie_on_screen();
+  const int due = movie < 0 ? -1 : kit_movie_due_ms(movie);
+  if (due < 0 || due >= lead) return lead;
+  const int earliest = lead - kWholePeriodMs;
+  return due > earliest ? due : earliest;
+}
+
 void pace_frame() {
   if (draw_this_frame == 1) kit_present();
   int now = kit_now_ms();
@@ -125,11 +145,12 @@ void pace_frame() {
   if (frame_lag > 500.0f) frame_lag = 0.0f;
   draw_this_frame = frame_lag <= kFramePeriodMs ? 1 : 0;
   if (frame_lag < -1.0f) {
-    int w = static_cast<int>(frame_lag);
-    kit_wait_ms(-w);
-    frame_lag -= static_cast<float>(w);
+    kit_wait_ms(wait_for(static_cast<int>(-frame_lag)));
+    // The wait as it was, oversleep included: the next frames make it up.
+    const int woken = kit_now_ms();
+    frame_lag += static_cast<float>(kit_ms_between(now, woken));
+    now = woken;
   }
-  now = kit_now_ms();
   loop_frame_ms = kit_ms_between(pacing_tick, now);
   pacing_tick = now;
   if (draw_this_frame == 1) kit_clear_target();

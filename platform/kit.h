@@ -101,6 +101,9 @@ int kit_movie_frame_us(int movie);     // microseconds per frame
 int kit_movie_seek_ms(int movie, int ms);
 int kit_movie_seek_frame(int movie, int frame);
 int kit_movie_tell(int movie);         // ms
+// Milliseconds until the playing movie's next frame is due (0: due already); -1 when
+// none is known (paused, ended, or the next frame not decoded yet).
+int kit_movie_due_ms(int movie);
 int kit_movie_speed(int movie, double rate);
 int kit_movie_volume(int level, int movie);
 

@@ -87,6 +87,18 @@ void sdl_frame_window_changed();  // size, expose, visibility: the next present 
 void sdl_frame_reset();
 int sdl_present_count();          // presents made since the kit started (test hook)
 
+// ---- off-screens (screens.cpp) -----------------------------------------------
+// An off-screen cleared: the draws into it that follow are held back, and carried out
+// at sdl_screen_settle only when they differ from those that made what it holds.
+void sdl_screen_clear(SDL_Texture* target);
+bool sdl_screen_hold(SDL_Texture* target, const SdlDraw& d);  // false: draw it now
+void sdl_screen_settle();  // the program turns to another target, or presents
+// The texture is about to be read, drawn or changed: held draws that make or use it
+// are carried out first.
+void sdl_screen_needed(SDL_Texture* texture);
+void sdl_screen_dropped(SDL_Texture* texture);  // about to be destroyed
+void sdl_screens_end();
+
 // ---- texture generations (textures.cpp) --------------------------------------
 // A number that changes whenever the texture's pixels may have changed; a texture
 // first seen gets a new one, so a pointer used again never matches an old record.

@@ -43,7 +43,7 @@ int kit_now_ms() { return static_cast<int>(fake.now_ms); }
 void kit_wait_ms(int ms) {
   if (ms <= 0) return;
   fake.waited_ms += ms;
-  fake_advance(ms);
+  fake_advance(ms + fake.oversleep_ms);
 }
 int kit_random(int max) {
   if (max <= 0) return 0;
@@ -167,6 +167,7 @@ void kit_clear_target() {
 }
 void kit_present() {
   fake.presents++;
+  fake.present_ms.push_back(fake.now_ms);
   record("present", -1);
 }
 void kit_blend(int mode, int opacity) { fake.blend_mode = mode; fake.opacity = opacity; }

@@ -43,7 +43,8 @@ struct FakeImageFile {
 struct FakeKit {
   // Clock: kit_now_ms reads it, kit_wait_ms advances it; it starts at fake_clock_start().
   int64_t now_ms = 100000;
-  int64_t waited_ms = 0;
+  int64_t waited_ms = 0;      // asked for
+  int oversleep_ms = 0;       // every wait takes this much longer than asked
 
   // Window and displays.
   std::vector<std::array<int, 5>> displays;  // left, top, width, height, primary
@@ -77,6 +78,7 @@ struct FakeKit {
   int async = 0;
   std::vector<FakeDraw> draws;     // since the last clear_draws()
   int presents = 0;
+  std::vector<int64_t> present_ms;  // the clock at each present
   int clears = 0;
   int releases = 0;
   bool screens_fail = false;  // kit_make_screen answers -1
