@@ -111,9 +111,9 @@ void kit_clear_target() {
   sdl_screen_clear(target);
 }
 
-void kit_present() {
+int kit_present() {
   sdl_screen_settle();
-  sdl_frame_present();
+  return sdl_frame_present() ? 1 : 0;
 }
 
 void kit_blend(int mode, int level) {

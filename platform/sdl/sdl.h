@@ -78,7 +78,7 @@ void sdl_draw_submit(const SdlDraw& d);
 // already shows this picture and nothing is drawn.
 void sdl_frame_add(const SdlDraw& d);
 void sdl_frame_clear();
-void sdl_frame_present();
+bool sdl_frame_present();         // false: the screen already showed it
 void sdl_frame_draw_now();        // the recorded draws onto the framebuffer, before a read
 bool sdl_frame_uses(SDL_Texture* texture);
 // Before texture changes while the frame draws it: what is recorded is drawn first.

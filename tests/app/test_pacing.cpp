@@ -1,8 +1,11 @@
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "playback/engine.h"
 #include "playback/picking.h"
+#include "playback/volume.h"
+#include "subtitles/subtitles.h"
 #include "tests/app/app_fixture.h"
 
 TEST_F(AppTest, FramesArePacedToSixtyPerSecond) {
@@ -116,5 +119,78 @@ TEST_P(PacedMovie, APausedMovieLeavesTheTickAlone) {
   frames(60);
   for (size_t i = 1; i < fake.present_ms.size(); i++) {
     EXPECT_NEAR(static_cast<double>(fake.present_ms[i] - fake.present_ms[i - 1]), 16.67, 1.0);
+  }
+}
+
+// A sound playing under a screen that does not change (the kit finds every present
+// the same as the last).
+class RestingSound : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    fake_add_sound("/s.mp3", 3000);
+    media_handle = kit_sound_load("/s.mp3", 3, -1);
+    ASSERT_NE(media_handle, -1);
+    media_total_ms = 3000;
+    external_state = 2;  // an outside file: plays with the library empty
+    media_state = kMediaSoundPlaying;
+    kit_sound_play(media_handle, 1, 1);
+    fake.present_changes = false;
+  }
+  int frames_within(int ms) {
+    const int64_t end = fake.now_ms + ms;
+    int n = 0;
+    for (; fake.now_ms < end; n++) frame();
+    return n;
+  }
+};
+
+// The loop sleeps through ticks, waking 15 times a second, and its timers still count
+// the time that passed: the sound's end is seen within a rest of it.
+TEST_F(RestingSound, SleepsThroughTicksWhileNothingChanges) {
+  frames(5);
+  const int n = frames_within(1000);
+  EXPECT_GE(n, 13);
+  EXPECT_LE(n, 16);
+  EXPECT_GT(fake.input_waits, 0);
+  while (media_state == kMediaSoundPlaying && fake.now_ms < fake_clock_start() + 10000) frame();
+  EXPECT_NE(media_state, kMediaSoundPlaying);
+  EXPECT_LE(fake.now_ms - (fake_clock_start() + 3000), 70) << "the end was seen late";
+}
+
+TEST_F(RestingSound, InputEndsARestAtOnce) {
+  frames(5);
+  fake.input_after_ms = 2;
+  const int64_t before = fake.now_ms;
+  frame();
+  EXPECT_EQ(fake.now_ms - before, 2);
+  fake.input_after_ms = -1;
+}
+
+// What keeps the loop at 60 frames a second though the sound plays on.
+TEST_F(RestingSound, NoRestWhileAnythingMovesOrCountsFrames) {
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+  } const cases[] = {
+      {"the screen changes", [] { fake.present_changes = true; }},
+      {"the left button is held", [] { fake.mouse_buttons = 1; }},
+      {"the right button is held", [] { fake.mouse_buttons = 2; }},
+      {"subtitles show", [] { subtitles_found = subtitles_on = 1; }},
+      {"the volume fades", [] {
+         volume_fade = 1.0;
+         step_volume_fade(0);
+       }},
+      {"a picture loads", [] { load_kind = kLoadImage; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frames(5);
+    c.set();
+    EXPECT_GE(frames_within(150), 8);
+    fake.present_changes = false;
+    fake.mouse_buttons = 0;
+    subtitles_found = subtitles_on = 0;
+    load_kind = kLoadNone;
   }
 }
