@@ -75,6 +75,10 @@ void sdl_screen_settle() {
 }
 
 void sdl_screen_needed(SDL_Texture* texture) {
+  if (texture && texture == held_for) sdl_screen_settle();
+}
+
+void sdl_screen_changing(SDL_Texture* texture) {
   if (held_for && holds(texture)) sdl_screen_settle();
 }
 
@@ -83,7 +87,7 @@ void sdl_screen_dropped(SDL_Texture* texture) {
     held_for = nullptr;
     held.clear();
   }
-  sdl_screen_needed(texture);
+  sdl_screen_changing(texture);
   drawn.erase(texture);
 }
 

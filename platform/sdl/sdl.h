@@ -93,9 +93,10 @@ int sdl_present_count();          // presents made since the kit started (test h
 void sdl_screen_clear(SDL_Texture* target);
 bool sdl_screen_hold(SDL_Texture* target, const SdlDraw& d);  // false: draw it now
 void sdl_screen_settle();  // the program turns to another target, or presents
-// The texture is about to be read, drawn or changed: held draws that make or use it
-// are carried out first.
+// The off-screen is about to be read or drawn: its held draws are carried out first.
 void sdl_screen_needed(SDL_Texture* texture);
+// The texture is about to change: held draws that make or use it are carried out first.
+void sdl_screen_changing(SDL_Texture* texture);
 void sdl_screen_dropped(SDL_Texture* texture);  // about to be destroyed
 void sdl_screens_end();
 

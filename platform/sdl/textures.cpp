@@ -28,7 +28,7 @@ uint64_t sdl_texture_generation(SDL_Texture* texture) {
 
 void kit_texture_changing(SDL_Texture* texture) {
   if (!texture) return;
-  sdl_screen_needed(texture);
+  sdl_screen_changing(texture);
   sdl_frame_texture_changing(texture);
   generations[texture] = ++last_generation;
 }

@@ -266,6 +266,7 @@ TEST_F(SdlFrame, PresentsOnlyAChangedPicture) {
 // keeps showing it; a change shows at once, and a read sees what was drawn last.
 TEST_F(SdlFrame, APanelDrawnAgainTheSameKeepsItsPixels) {
   int panel = kit_make_screen(40, 20, 1);
+  int cut = kit_image_cut(8, 8, 8, 8, sheet);  // the blue quarter
   int font = CreateFontToHandle(nullptr, 12, 6, kFontAntialiased, 0, -1, 0, -1);
   ASSERT_NE(font, -1);
   int x = 4;
@@ -274,6 +275,7 @@ TEST_F(SdlFrame, APanelDrawnAgainTheSameKeepsItsPixels) {
     kit_set_target(panel);
     kit_clear_target();
     kit_draw(x, 2, sheet, 1);
+    kit_draw(x, 10, cut, 1);  // pictures cut from one sheet share a texture
     if (text) kit_text_draw_scaled(24, 2, 1.0, 1.0, "ab", kit_colour(255, 255, 255), font, 0);
   };
   auto frame = [&] {
@@ -289,6 +291,7 @@ TEST_F(SdlFrame, APanelDrawnAgainTheSameKeepsItsPixels) {
     EXPECT_EQ(pixel(kBackBuffer, 100 + 2 * (x + 2), 50 + 2 * 4) | kBlack, kRed);
     EXPECT_EQ(pixel(kBackBuffer, 100 + 2 * (x - 1), 50 + 2 * 4), kit_colour(0, 0, 80));
     EXPECT_EQ(pixel(panel, x + 2, 4), kRed);
+    EXPECT_EQ(pixel(panel, x + 2, 12), kBlue);
     EXPECT_EQ(pixel(panel, x - 1, 4), 0u);
   };
   struct Step {
