@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/data_folder.h"
 #include "app/layout.h"
 #include "app/main_loop.h"
 #include "app/window.h"
@@ -48,8 +49,8 @@ void make_settings_folder() {
   kit_app_data_folder(base, sizeof base);
   char folder[2048];
   snprintf(folder, sizeof folder, "%s/%s", base, "Vardelium");
+  // mkdir has made the parent when it returns: no pause is needed before the child.
   kit_make_folder(folder);
-  kit_wait_ms(100);
   snprintf(settings_folder, sizeof settings_folder, "%s/%s/%s", base, "Vardelium", "Tasvile");
   kit_make_folder(settings_folder);
 }
@@ -67,6 +68,8 @@ int run_program(const char* command) {
     kit_enter_program_folder();
     path_given = 1;
   }
+  // Without its interface the window would only ever be black: end at once instead.
+  if (find_data_folder() != 0) return -1;
   make_settings_folder();
   if (init_window_and_kit() == -1) return -1;
   form_data_paths();

@@ -18,5 +18,6 @@ extern int menu_show_ms;
 extern int app_state;
 
 // The whole run: start-up, main loop, shutdown. 0 when the loop ended, -1 when the
-// kit did not start. command is the command line, already one UTF-8 text.
+// interface pictures were found nowhere or the kit did not start. command is the
+// command line, already one UTF-8 text.
 int run_program(const char* command);

@@ -1,6 +1,7 @@
 // The playback engine on the real kit: CPU time of playback_update per frame while a
-// 1080p movie plays with a slideshow image loaded behind it, and the longest frame
-// during 60 s of unattended play (image loads and item changes included).
+// 1080p movie plays with a slideshow image loaded behind it, the longest frame
+// during 60 s of unattended play (image loads and item changes included), and the
+// longest frame while a movie with a large or dense .srt file beside it starts.
 // Media come from bench/bench_engine.sh, which also runs this under Xvfb:
 //   bash bench/bench_engine.sh [build dir]
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include "platform/kit.h"
 #include "playback/engine.h"
 #include "playback/slideshow.h"
+#include "subtitles/subtitles.h"
 #include "ui/ui.h"
 
 namespace {
@@ -163,6 +165,40 @@ void BM_UnattendedPlay60s(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UnattendedPlay60s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The subtitle file is read in the frame that starts the item, on the window's thread.
+void BM_StartWithSubtitleFile(benchmark::State& state) {
+  static const char* const kFolders[] = {"srt_newlines", "srt_dense", "srt_real"};
+  const char* folder = kFolders[state.range(0)];
+  state.SetLabel(folder);
+  if (!bench_start_player("bench-engine")) {
+    state.SkipWithError("the kit did not start (no display?)");
+    return;
+  }
+  for (auto _ : state) {
+    if (!use_folders(folder, "pictures")) {
+      state.SkipWithError("no media: run bench/bench_engine.sh");
+      return;
+    }
+    // Until the item of the folder taken now plays (after the one playing, if any, ends).
+    FrameStats s;
+    bool left = media_state != kMediaMoviePlaying;
+    double deadline = wall_ms() + 60000;
+    while (wall_ms() < deadline && !(left && media_state == kMediaMoviePlaying)) {
+      engine_frame(s);
+      left = left || media_state != kMediaMoviePlaying;
+    }
+    state.counters["engine_wall_ms_max"] = max_of(s.engine_wall);
+    state.counters["period_max_ms"] = max_of(s.period);
+    state.counters["cues"] = cue_count;
+    state.counters["playing"] = media_state == kMediaMoviePlaying;
+    // The reading alone, once more.
+    double t = wall_ms();
+    load_subtitles(media_list[0][0]);
+    state.counters["srt_read_ms"] = wall_ms() - t;
+  }
+}
+BENCHMARK(BM_StartWithSubtitleFile)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

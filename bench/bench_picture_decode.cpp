@@ -2,7 +2,8 @@
 // replaced, on the same files in one run. Each path makes a 32-bit ARGB picture:
 //   kit decode   the file read, its header checked, FFmpeg's decoder, libswscale
 //   SDL2_image   IMG_Load and the conversion to ARGB8888 it needed
-//   kit whole    kit_image_decode: the kit decode plus alpha rules and premultiplying
+//   kit whole    kit_picture_load: the kit decode plus alpha rules and premultiplying
+//   for 1440x810 the same, loaded for a 1440 x 810 window as a background load is
 // Usage: bench_picture_decode FILE... (bench/bench_picture_compare.sh makes the
 // files and adds the ffmpeg CLI; a Release build gives the fair figure).
 #include <SDL_image.h>
@@ -21,36 +22,44 @@ namespace {
 
 constexpr int kRounds = 30;
 
-SDL_Surface* kit_decode(const char* path) {
+bool kit_decode(const char* path) {
   size_t size = 0;
   uint8_t* data = sdl_picture_read(path, &size);
   PictureHeader header;
+  PicturePixels pixels;
   bool alpha = false;
-  SDL_Surface* s = data && sdl_picture_header(data, size, &header)
-                       ? sdl_picture_decode(data, size, header, sdl_picture_shrink(header), &alpha)
-                       : nullptr;
+  bool known = data && sdl_picture_header(data, size, &header);
+  PicturePlan plan = sdl_picture_plan(header, 0, 0, 0, 1);
+  bool done = known && sdl_picture_decode(data, size, header, 0, &plan, &pixels, &alpha);
   sdl_picture_free(data);
-  return s;
+  sdl_pixels_free(&pixels);
+  return done;
 }
 
-SDL_Surface* sdl_image_decode(const char* path) {
+bool sdl_image_decode(const char* path) {
   SDL_Surface* loaded = IMG_Load(path);
-  if (!loaded) return nullptr;
+  if (!loaded) return false;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
-  return s;
+  SDL_FreeSurface(s);
+  return s != nullptr;
+}
+
+bool kit_load(const char* path, const KitPictureRoom& room) {
+  KitPicture* picture = kit_picture_load(path, room);
+  kit_picture_free(picture);
+  return picture != nullptr;
 }
 
 // Least CPU time of one decode in milliseconds: each path decodes on one thread,
 // and the least is what other work on a busy machine disturbs least. -1 when it failed.
-double best_ms(const std::function<SDL_Surface*(const char*)>& decode, const char* path) {
+double best_ms(const std::function<bool(const char*)>& decode, const char* path) {
   std::vector<double> times;
   for (int i = 0; i < kRounds; i++) {
     double t0 = thread_cpu_ms();
-    SDL_Surface* s = decode(path);
+    bool done = decode(path);
     times.push_back(thread_cpu_ms() - t0);
-    if (!s) return -1;
-    SDL_FreeSurface(s);
+    if (!done) return -1;
   }
   return *std::min_element(times.begin(), times.end());
 }
@@ -63,13 +72,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  printf("least CPU of %d decodes, ms   kit decode  SDL2_image  kit/SDL2_image  kit whole\n", kRounds);
+  printf("least CPU of %d decodes, ms   kit decode  SDL2_image  kit/SDL2_image  kit whole  for 1440x810\n",
+         kRounds);
   for (int i = 1; i < argc; i++) {
     double kit = best_ms(kit_decode, argv[i]);
     double old = best_ms(sdl_image_decode, argv[i]);
-    double whole = best_ms(kit_image_decode, argv[i]);
+    double whole = best_ms([](const char* p) { return kit_load(p, KitPictureRoom{}); }, argv[i]);
+    double window = best_ms([](const char* p) { return kit_load(p, KitPictureRoom{1440, 810, 1}); }, argv[i]);
     const char* name = strrchr(argv[i], '/') ? strrchr(argv[i], '/') + 1 : argv[i];
-    printf("%-34s %10.2f  %10.2f  %14.2f  %9.2f\n", name, kit, old, old > 0 ? kit / old : 0, whole);
+    printf("%-34s %10.2f  %10.2f  %14.2f  %9.2f  %12.2f\n", name, kit, old, old > 0 ? kit / old : 0, whole,
+           window);
   }
   IMG_Quit();
   return 0;

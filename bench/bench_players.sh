@@ -5,28 +5,135 @@
 # all threads) per SECONDS of play, peak resident memory, the time from the start to
 # the first picture on the screen, and the ratios to mpv and ffplay.
 #
-# Then, against mpv alone: how long each frame of 24 and 60 fps movies stays on the
+# Then, against mpv alone: how long each frame of 24, 30 and 60 fps movies stays on the
 # screen, and the CPU of the 1080p movie with the pointer moving over the window, which
-# keeps this player's menu and mpv's on-screen controller shown.
+# keeps this player's menu and mpv's on-screen controller shown (see pacing_and_menu).
+# Then the slideshow beside feh (see slideshow_case).
 #
-# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30]
-# mpv is installed with apt-get when missing; it only serves as a yardstick.
+# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [slideshow]
+# With "slideshow" only the slideshow runs. mpv, feh and xdotool are installed with
+# apt-get when missing; mpv and feh only serve as yardsticks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-30}
 [ -x "$build/tasvile" ] || { echo "no $build/tasvile: build it first" >&2; exit 1; }
-if ! command -v mpv >/dev/null; then
-  sudo=""
+yardstick() {  # PROGRAM
+  command -v "$1" >/dev/null && return
+  local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends mpv
-fi
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$1"
+}
+yardstick mpv
+yardstick feh
+yardstick xdotool
 work=$(mktemp -d /tmp/tasvile-players.XXXXXX)
 cleanup() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# ---- one X server with a black root -----------------------------------------
+start_x() {
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  export SDL_AUDIODRIVER=dummy
+}
+
+# This player's settings folder in a fresh HOME holding a window record (windowed,
+# 1440 x 810 at the top-left); prints the HOME.
+tasvile_home() {
+  local home="$work/home-$RANDOM$RANDOM"
+  mkdir -p "$home/.config/Vardelium/Tasvile" "$home/run"
+  python3 - "$home/.config/Vardelium/Tasvile/yx_save.dat" <<'PY'
+import struct, sys
+b = bytearray(1000)
+struct.pack_into('<5i', b, 0, 0, 1440, 810, 0, 0)
+open(sys.argv[1], 'wb').write(b)
+PY
+  ln -s "$build/sys" "$home/run/sys"
+  echo "$home"
+}
+
+# ---- the slideshow beside feh -------------------------------------------------
+# Eight 4000 x 3000 JPEGs as a camera saves them (3.6 MB each), 3 s a picture in
+# random order in a 1440 x 810 window, for 60 s after the first picture, three
+# rounds with the order turned. Reads the CPU seconds and how long the window went
+# black at each change (slide_measure.py).
+slideshow_case() {
+  local pictures="$work/pictures" slide_seconds=60 results="$work/slideshow" home
+  mkdir -p "$pictures"
+  echo "making the pictures..." >&2
+  for i in $(seq 8); do
+    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \
+      -i "testsrc2=size=4000x3000,noise=alls=12:allf=t,hue=h=$((i * 45))" -frames:v 1 -q:v 3 \
+      "$pictures/picture$i.jpg"
+  done
+  : >"$results"
+  local load_before load_after
+  load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+  for round in 0 1 2; do
+    for i in 0 1; do
+      if [ $(((i + round) % 2)) -eq 0 ]; then
+        echo "slideshow round $((round + 1)): tasvile" >&2
+        home=$(tasvile_home)
+        # The pictures' folder in slot 0, random, 3 s a picture (image time 200).
+        { printf '%s\r\n' "$pictures"; for _ in $(seq 24); do printf '\r\n'; done; } \
+          >"$home/.config/Vardelium/Tasvile/zt_folderlist.txt"
+        python3 - "$home/.config/Vardelium/Tasvile/zt_save.dat" <<'PY'
+import struct, sys
+b = bytearray(9104)
+for offset, value in [(6864, 2), (7636, 50), (7644, 100), (7652, 200), (7656, 55), (7660, 255),
+                      (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
+    struct.pack_into('<i', b, offset, value)
+open(sys.argv[1], 'wb').write(b)
+PY
+        read -r line < <(cd "$home/run" && env -u XDG_CONFIG_HOME HOME="$home" \
+          python3 "$here/slide_measure.py" "$slide_seconds" 1440,810 "$build/tasvile")
+        echo "tasvile $line" >>"$results"
+        rm -rf "$home"
+      else
+        echo "slideshow round $((round + 1)): feh" >&2
+        read -r line < <(python3 "$here/slide_measure.py" "$slide_seconds" 1440,810 feh \
+          --geometry 1440x810+0+0 --slideshow-delay 3 --auto-zoom --randomize "$pictures")
+        echo "feh $line" >>"$results"
+      fi
+    done
+  done
+  load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+  python3 - "$results" "$slide_seconds" "$load_before" "$load_after" <<'PY'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+def med(player, column):
+    return statistics.median(float(r[column]) for r in rows if r[0] == player)
+print()
+print(f"Slideshow: 4000 x 3000 JPEGs, 3 s a picture, 1440x810 window; CPU s per {sys.argv[2]} s "
+      "(user+system, all threads); median of 3 rounds; load average before "
+      f"{sys.argv[3]}, after {sys.argv[4]}")
+print()
+print("| player | CPU | CPU / feh | peak RSS MB | black times | black median ms | black longest ms |")
+print("|---|---|---|---|---|---|---|")
+for p in ("tasvile", "feh"):
+    print(f"| {p} | {med(p, 1):.1f} | {med(p, 1) / med('feh', 1):.2f} | {med(p, 2) / 1024:.0f} "
+          f"| {med(p, 3):.0f} | {med(p, 4):.0f} | {med(p, 5):.0f} |")
+print()
+print("black: no pixel of three rows across the window above 16. About 90 ms of black at each")
+print("change is this player's own fade: the cover closes, two frames pass before the pick")
+print("and one before the next picture shows under the opening cover. feh changes at once.")
+PY
+}
+
+if [ "${3:-}" = slideshow ]; then
+  start_x
+  slideshow_case
+  exit 0
+fi
 
 # ---- media, made here with the ffmpeg CLI ----------------------------------
 length=$((seconds + 8))
@@ -50,29 +157,14 @@ done
 ff -f lavfi -i "$tone" -ac 2 -c:a libmp3lame -b:a 192k "$work/sound.mp3"
 files=(h264_1080p.mp4 h264_720p.mp4 hevc_1080p.mp4 vp9_720p.mp4 sound.mp3)
 
-# ---- one X server with a black root -----------------------------------------
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
+start_x
 
 # ---- the three players -------------------------------------------------------
 # This player: a fresh settings folder holding a window record (windowed, 1440 x 810 at
 # the top-left), started from an empty folder with the file on its command line.
 run_tasvile() {  # FILE KIND
-  local home="$work/home-$RANDOM$RANDOM"
-  mkdir -p "$home/.config/Vardelium/Tasvile" "$home/run"
-  python3 - "$home/.config/Vardelium/Tasvile/yx_save.dat" <<'PY'
-import struct, sys
-b = bytearray(1000)
-struct.pack_into('<5i', b, 0, 0, 1440, 810, 0, 0)
-open(sys.argv[1], 'wb').write(b)
-PY
-  ln -s "$build/sys" "$home/run/sys"
+  local home
+  home=$(tasvile_home)
   (cd "$home/run" && env -u XDG_CONFIG_HOME HOME="$home" python3 "$here/play_measure.py" "$seconds" "$2" \
      "$build/tasvile" "$1")
   rm -rf "$home"
@@ -145,11 +237,6 @@ pointer_moving() {  # until killed, or the X server is gone
   done
 }
 pacing_and_menu() {
-  command -v xdotool >/dev/null || {
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xdotool
-  }
   local more="$work/more" round file i p mover
   : >"$more"
   for round in 0 1 2; do
@@ -201,3 +288,4 @@ print(f"menu shown (pointer moving, h264_1080p.mp4): CPU s per {sys.argv[2]} s t
 PY
 }
 pacing_and_menu
+slideshow_case

@@ -1,9 +1,12 @@
 // The folder scan on the real kit: 25 folders at depth 2 holding 60,000 files in all.
 // bench/bench_scan.sh runs it beside `find` over the same tree.
 // The tree is made in TASVILE_SCAN_TREE when given (and kept), else in a temporary folder.
+// With --once it makes the tree, scans it once (the first scan of a run, its list
+// pages still untouched), prints the milliseconds and ends.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +86,15 @@ BENCHMARK(BM_RescanLibrary)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
   set_up();
+  // One scan and nothing else, for counting its system calls.
+  if (argc > 1 && strcmp(argv[1], "--once") == 0) {
+    auto start = std::chrono::steady_clock::now();
+    rescan_library();
+    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    printf("%.3f\n", took.count());
+    if (own_tree) std::filesystem::remove_all(tree_root);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,6 +1,7 @@
 // The subtitle step on the real kit: CPU time of subtitle_update per frame while ten
 // lines stand and a new one scrolls in every 30 frames, beside the 16.7 ms frame budget.
-// The frames on which a line is rendered into its off-screen are counted apart.
+// The frames on which a line is rendered into its off-screen are counted apart. Lines
+// are Latin, or of five scripts and an emoji (drawn in runs of several faces).
 // Run under a display: bash bench/bench_subtitles.sh [build dir]
 #include <benchmark/benchmark.h>
 
@@ -23,10 +24,14 @@ void BM_SubtitleStep(benchmark::State& state) {
     state.SkipWithError("the kit did not start (no display?)");
     return;
   }
+  bool mixed = state.range(0) == 1;
+  state.SetLabel(mixed ? "mixed scripts" : "latin");
   cue_count = kCueCount - 1;
   for (int c = 0; c < cue_count; c++) {
     cue_times[c] = c * kFramesPerCue * 17;
-    snprintf(cue_text[c][0], kCueTextSlot, "Line %d of the subtitles, long enough to be a real one", c);
+    snprintf(cue_text[c][0], kCueTextSlot,
+             mixed ? "第%d行の字幕 자막 Субтитры Υπότιτλοι 👍 mixed" : "Line %d of the subtitles, long enough to be a real one",
+             c);
   }
   subtitle_lines = 10;
   subtitles_on = 1;
@@ -56,7 +61,7 @@ void BM_SubtitleStep(benchmark::State& state) {
   state.counters["new_line_cpu_ms_max"] = emit_ms.empty() ? 0 : *std::max_element(emit_ms.begin(), emit_ms.end());
   state.counters["frame_budget_ms"] = 1000.0 / 60;
 }
-BENCHMARK(BM_SubtitleStep)->Iterations(1800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubtitleStep)->Arg(0)->Arg(1)->Iterations(1800)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

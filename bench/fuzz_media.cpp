@@ -160,7 +160,9 @@ int main(int argc, char** argv) {
   char config[] = "/tmp/tasvile-fuzz-XXXXXX";
   if (mkdtemp(config)) setenv("XDG_CONFIG_HOME", config, 1);
   if (!getenv("SDL_VIDEODRIVER") && !getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  kit_graphics_mode(320, 240, 32, 60);
+  // Smaller than the seed pictures, so that those loaded in the background are
+  // decoded scaled and kept at the window's size.
+  kit_graphics_mode(40, 30, 32, 60);
   kit_start();
 
   std::atomic<long> started_at{0};  // seconds since the epoch when the case began, 0 none

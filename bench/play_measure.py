@@ -109,6 +109,27 @@ def watch_frames(screen, seconds):
     return holds
 
 
+def measured(player, watch):
+    """CPU seconds and peak resident memory of the player while watch() runs, and what
+    watch() returned."""
+    cpu0 = cpu_seconds(player.pid)
+    seen = watch()
+    if player.poll() is not None:
+        sys.exit("%s: %s ended early" % (os.path.basename(sys.argv[0]), player.args[0]))
+    return cpu_seconds(player.pid) - cpu0, peak_rss_kb(player.pid), seen
+
+
+def stop(player):
+    """Ends the player: asked first, killed after 5 s."""
+    if player.poll() is None:
+        player.send_signal(signal.SIGTERM)
+        try:
+            player.wait(5)
+        except subprocess.TimeoutExpired:
+            player.kill()
+            player.wait()
+
+
 def main():
     seconds, kind, command = float(sys.argv[1]), sys.argv[2], sys.argv[3:]
     screen = None
@@ -127,20 +148,10 @@ def main():
             first_ms = (time.monotonic() - start) * 1000
         else:
             time.sleep(5)
-        cpu0 = cpu_seconds(player.pid)
-        holds = watch_frames(screen, seconds) if screen else time.sleep(seconds) or []
-        if player.poll() is not None:
-            sys.exit("play_measure: %s ended early" % command[0])
-        cpu = cpu_seconds(player.pid) - cpu0
-        rss = peak_rss_kb(player.pid)
+        cpu, rss, holds = measured(player, lambda: watch_frames(screen, seconds) if screen
+                                   else time.sleep(seconds) or [])
     finally:
-        if player.poll() is None:
-            player.send_signal(signal.SIGTERM)
-            try:
-                player.wait(5)
-            except subprocess.TimeoutExpired:
-                player.kill()
-                player.wait()
+        stop(player)
     if os.environ.get("HOLDS_FILE"):
         with open(os.environ["HOLDS_FILE"], "w") as f:
             f.writelines("%.2f\n" % h for h in holds)

@@ -5,28 +5,24 @@
 
 #include "library/extensions.h"
 #include "library/folders.h"
-#include "platform/kit.h"
 
 int images_only = 0;
 
 namespace {
 
-// First and second level sub-folders of the folder being scanned.
+// The sub-folders of the folder being scanned, and of each of those: every directory
+// is read once, and the second level is searched after the whole first level.
+// Slots are written only as sub-folders are found, so unused ones cost no memory.
 char first_level[kSubfolderMax][260];
-char second_level[kSubfolderMax][260];
+char second_level[kSubfolderMax][kSubfolderMax][260];
+int second_level_count[kSubfolderMax];
+
+// How many slots of each list hold entries or did during the scan: slots past the
+// new count are cleared, so the untouched rest of the tables never takes memory.
+int media_filled[kFolderSlots];
+int image_filled[kFolderSlots];
 
 const char* const kImageExtensions[3] = {".jpg", ".png", ".bmp"};
-
-// "%s/*%s": at most a 259-byte path, "/*" and a 249-byte line, so 512 bytes never cut.
-void make_pattern(char* out, const char* folder, const char* tail) {
-  size_t a = strnlen(folder, 259);
-  size_t b = strnlen(tail, 249);
-  memcpy(out, folder, a);
-  out[a] = '/';
-  out[a + 1] = '*';
-  memcpy(out + a + 2, tail, b);
-  out[a + 2 + b] = 0;
-}
 
 bool usable_media_line(int line) {
   const char* text = extension_table[line];
@@ -34,17 +30,17 @@ bool usable_media_line(int line) {
   return text[0] != 0;  // sound lines are searched from one byte on
 }
 
-int append_media(int folder, const char* directory, int count) {
+int append_media(int folder, const char* directory, const FolderListing& listing, int count) {
   for (int line = 1; line <= 19; line++) {
     if (line == 10 || !usable_media_line(line)) continue;
-    count = append_matching_files(media_list[folder], directory, extension_table[line], count);
+    count = append_matching_files(media_list[folder], directory, listing, extension_table[line], count);
   }
   return count;
 }
 
-int append_images(int folder, const char* directory, int count) {
+int append_images(int folder, const char* directory, const FolderListing& listing, int count) {
   for (const char* extension : kImageExtensions)
-    count = append_matching_files(image_list[folder], directory, extension, count);
+    count = append_matching_files(image_list[folder], directory, listing, extension, count);
   return count;
 }
 
@@ -52,29 +48,57 @@ void sort_list(char list[][260], int count) {
   if (count > 1) qsort(list, count, 260, compare_names);
 }
 
-void scan_media(int i) {
-  const char* path = folder_path[i];
-  media_count[i] = append_media(i, path, media_count[i]);
-  if (folder_depth[i] == 0) return;
-  int n = list_subfolders(first_level, path);
-  for (int s = 0; s < n; s++) media_count[i] = append_media(i, first_level[s], media_count[i]);
-  if (folder_depth[i] != 2) return;
-  for (int s = 0; s < n; s++) {
-    int m = list_subfolders(second_level, first_level[s]);
-    for (int t = 0; t < m; t++) media_count[i] = append_media(i, second_level[t], media_count[i]);
-  }
+int used_slots(int filled, int count) {
+  int n = filled > count ? filled : count;
+  return n < 0 ? 0 : n > kListSlots ? kListSlots : n;
 }
 
-void scan_images(int i) {
-  const char* path = folder_path[i];
-  image_count[i] = append_images(i, path, image_count[i]);
-  if (folder_depth[i] == 0) return;
-  int n = list_subfolders(first_level, path);
-  for (int s = 0; s < n; s++) image_count[i] = append_images(i, first_level[s], image_count[i]);
-  if (folder_depth[i] != 2) return;
+// Entries past count, left from an earlier scan or dropped, are cleared.
+void trim_list(char list[][260], int* filled, int count) {
+  int used = used_slots(*filled, count);
+  if (used > count) kit_forget_memory(list[count], static_cast<long>(used - count) * 260);
+  *filled = count;
+}
+
+// With images_only, pictures found before the folder's first media file are dropped.
+void drop_images(int folder) {
+  image_filled[folder] = used_slots(image_filled[folder], image_count[folder]);
+  image_count[folder] = 0;
+}
+
+// One directory of folder i: its media, its images while they are kept, and its
+// sub-folders when subfolders is given.
+void scan_directory(int i, const char* directory, bool* keep_images, char subfolders[][260],
+                    int* subfolder_count) {
+  if (subfolder_count) *subfolder_count = 0;
+  FolderListing listing;
+  listing.search = kit_list_folder(directory, &listing.entries, &listing.count);
+  if (listing.search < 0) return;
+  media_count[i] = append_media(i, directory, listing, media_count[i]);
+  if (*keep_images && images_only == 1 && media_count[i] > 0) {
+    drop_images(i);
+    *keep_images = false;
+  }
+  if (*keep_images) image_count[i] = append_images(i, directory, listing, image_count[i]);
+  if (subfolders) *subfolder_count = list_subfolders(subfolders, directory, listing);
+  kit_find_close(listing.search);
+}
+
+// The folder itself, then its sub-folders, then theirs: the order decides which
+// files a full list keeps.
+void scan_folder(int i) {
+  const int depth = folder_depth[i];
+  bool keep_images = true;
+  int n = 0;
+  scan_directory(i, folder_path[i], &keep_images, depth != 0 ? first_level : nullptr, &n);
   for (int s = 0; s < n; s++) {
-    int m = list_subfolders(second_level, first_level[s]);
-    for (int t = 0; t < m; t++) image_count[i] = append_images(i, second_level[t], image_count[i]);
+    scan_directory(i, first_level[s], &keep_images, depth == 2 ? second_level[s] : nullptr,
+                   &second_level_count[s]);
+  }
+  if (depth != 2) return;
+  for (int s = 0; s < n; s++) {
+    for (int t = 0; t < second_level_count[s]; t++)
+      scan_directory(i, second_level[s][t], &keep_images, nullptr, nullptr);
   }
 }
 
@@ -91,36 +115,34 @@ int join_path(char* out, const char* folder, const char* name) {
   return 0;
 }
 
-int list_subfolders(char table[kSubfolderMax][260], const char* folder) {
-  char pattern[512];
-  make_pattern(pattern, folder, "");
-  KitFindEntry entry;
-  int search = kit_find_first(pattern, &entry);
-  if (search < 0) return 0;
+int list_subfolders(char table[kSubfolderMax][260], const char* folder, const FolderListing& listing) {
   int n = 0;
-  do {
-    bool keep = entry.is_directory && strcmp(entry.name, ".") != 0 && strcmp(entry.name, "..") != 0;
-    if (keep) {
-      memset(table[n], 0, 260);
-      if (join_path(table[n], folder, entry.name) == 0) n++;
-    }
-  } while (n < kSubfolderMax && kit_find_next(search, &entry) >= 0);
-  kit_find_close(search);
+  for (int e = 0; e < listing.count && n < kSubfolderMax; e++) {
+    const KitFolderEntry& entry = listing.entries[e];
+    if (!entry.is_directory || strcmp(entry.name, ".") == 0 || strcmp(entry.name, "..") == 0) continue;
+    if (join_path(table[n], folder, entry.name) == 0) n++;
+  }
   return n;
 }
 
-int append_matching_files(char list[][260], const char* folder, const char* extension, int count) {
+int append_matching_files(char list[][260], const char* folder, const FolderListing& listing,
+                          const char* extension, int count) {
   if (count >= kListMax) return count;
-  char pattern[512];
-  make_pattern(pattern, folder, extension);
-  KitFindEntry entry;
-  int search = kit_find_first(pattern, &entry);
-  if (search < 0) return count;
-  do {
+  // "*" and a 249-byte line at most.
+  char pattern[252];
+  pattern[0] = '*';
+  size_t n = strnlen(extension, 249);
+  memcpy(pattern + 1, extension, n);
+  pattern[n + 1] = 0;
+  for (int e = 0; e < listing.count && count < kListMax; e++) {
     // Directories that match are listed like files.
-    if (join_path(list[count], folder, entry.name) == 0) count++;
-  } while (count < kListMax && kit_find_next(search, &entry) >= 0);
-  kit_find_close(search);
+    const char* name = listing.entries[e].name;
+    if (!kit_name_matches(pattern, name) || join_path(list[count], folder, name) != 0) continue;
+    // The slot may hold an entry of the last scan: its tail is cleared as a new slot's is.
+    size_t used = strlen(list[count]) + 1;
+    memset(list[count] + used, 0, 260 - used);
+    count++;
+  }
   return count;
 }
 
@@ -135,24 +157,25 @@ int compare_names(const void* a, const void* b) {
 }
 
 void rescan_library() {
-  for (int i = 0; i < kFolderCount; i++) {
-    media_count[i] = 0;
-    image_count[i] = 0;
+  for (int i = 0; i < kFolderSlots; i++) {
+    media_filled[i] = used_slots(media_filled[i], media_count[i]);
+    image_filled[i] = used_slots(image_filled[i], image_count[i]);
+    if (i < kFolderCount) {
+      media_count[i] = 0;
+      image_count[i] = 0;
+    }
   }
   total_media = 0;
   total_images = 0;
-  memset(media_list, 0, sizeof media_list);
-  memset(image_list, 0, sizeof image_list);
 
   for (int i = 0; i < kFolderCount; i++) {
     if (strnlen(folder_path[i], 2) < 2) continue;  // free, or one character: never searched
-    scan_media(i);
+    scan_folder(i);
     sort_list(media_list[i], media_count[i]);
-  }
-  for (int i = 0; i < kFolderCount; i++) {
-    if (strnlen(folder_path[i], 2) < 2) continue;
-    if (images_only == 1 && media_count[i] > 0) continue;
-    scan_images(i);
     sort_list(image_list[i], image_count[i]);
+  }
+  for (int i = 0; i < kFolderSlots; i++) {
+    trim_list(media_list[i], &media_filled[i], i < kFolderCount ? media_count[i] : 0);
+    trim_list(image_list[i], &image_filled[i], i < kFolderCount ? image_count[i] : 0);
   }
 }

@@ -1,18 +1,28 @@
 // Folder scanning: fills the media and image lists of all folders from the disk.
 #pragma once
 
+#include "platform/kit.h"
+
 extern int images_only;  // 1: a folder with media contributes no images
 
 constexpr int kSubfolderMax = 100;
+
+// One directory read once: every name in it, in the order its search yields them.
+struct FolderListing {
+  int search = -1;
+  const KitFolderEntry* entries = nullptr;
+  int count = 0;
+};
 
 // "%s/%s" into out (260 bytes); -1 and out left as it was when it would pass
 // 259 bytes: such a path is left out, never cut.
 int join_path(char* out, const char* folder, const char* name);
 // Sub-folders of folder (without "." and ".."), at most 100: their count.
-int list_subfolders(char table[kSubfolderMax][260], const char* folder);
+int list_subfolders(char table[kSubfolderMax][260], const char* folder, const FolderListing& listing);
 // Entries of folder matching "*extension" appended from slot count on; the new
 // count, at most 2999.
-int append_matching_files(char list[][260], const char* folder, const char* extension, int count);
+int append_matching_files(char list[][260], const char* folder, const FolderListing& listing,
+                          const char* extension, int count);
 // Byte-wise order of two NUL-terminated texts, bytes unsigned: -1, 0 or 1.
 int compare_names(const void* a, const void* b);
 // Rebuilds every folder's lists and counts; the totals become 0 until recounted.

@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "app/startup.h"
+
 #include "library/extensions.h"
 #include "library/folders.h"
 #include "library/scan.h"
+#include "platform/kit.h"
 #include "playback/picking.h"
 #include "playback/segments.h"
 #include "playback/slideshow.h"
@@ -20,6 +23,17 @@ void clear_image_history() {
   for (int& entry : image_history) entry = -1;
   image_history_cursor = -1;
 }
+
+// The item the player loads first, when the start-up already knows it: the kit opens
+// it beside the rest of the start-up and the first frames, and the player's own load
+// of it, a frame after the first, takes the open over.
+void load_ahead(const char* path) {
+  if (path[0] == 0) return;
+  int kind = classify_media_name(path);
+  kit_load_ahead(path, kind >= 10 ? 1 : 0);
+}
+
+bool command_line_file() { return path_given && classify_media_name(command_line) > 0; }
 
 void use_default_folder_list() {
   memset(folder_path, 0, sizeof folder_path[0] * kFolderCount);
@@ -66,11 +80,15 @@ void start_library() {
   }
   load_state();
   load_extension_list();
+  if (command_line_file()) load_ahead(command_line);
   if (load_folder_list() == -1) use_default_folder_list();
   rescan_library();
   recount_library();
   subtitle_render('E', subtitle_font_size);
   check_resume_point();
+  if (resume_pending == 1 && !command_line_file()) {
+    load_ahead(external_state >= kOutsideRequested ? external_path : media_list[current_folder][current_index]);
+  }
   for (int i = 0; i < kFolderCount; i++) {
     if (folder_position[i] < 0 || folder_position[i] >= media_count[i]) folder_position[i] = 0;
   }
@@ -78,8 +96,11 @@ void start_library() {
   clear_image_history();
 }
 
+// The sheet decodes while the library starts; the buttons take their pictures from
+// the cuts.
 void init_ui_and_library() {
-  init_interface_sheet();
-  init_buttons();
+  start_interface_sheet();
   start_library();
+  cut_interface_sheet();
+  init_buttons();
 }

@@ -122,6 +122,11 @@ int kit_sound_volume(int level, int sound);
 // ---- background loading (av) --------------------------------------------
 void kit_async_load(int on);
 int kit_async_state(int handle);       // 1 loading, 0 ready, -1 failed
+// Starts loading a file now that the next background load is about to ask for: that
+// load, when it names the same path as a picture or movie (sound 0) or as a sound
+// (sound 1), takes this one over; any other background load drops it, as does the
+// next call (path null: just that).
+void kit_load_ahead(const char* path, int sound);
 
 // ---- fonts and text (sdl) -----------------------------------------------
 constexpr int kFontAntialiased = 2;
@@ -162,6 +167,16 @@ struct KitFindEntry {
 int kit_find_first(const char* pattern, KitFindEntry* entry);  // -1 when nothing matches
 int kit_find_next(int search, KitFindEntry* entry);            // 0, or below 0 at the end
 void kit_find_close(int search);
+// Every entry of a folder, "." and ".." included, from one reading of it, in the order
+// a "folder/*" search yields them. The names stay valid until kit_find_close(search).
+struct KitFolderEntry {
+  const char* name;
+  int is_directory;
+};
+// The search handle, or -1 when the folder cannot be read (entries none, count 0).
+int kit_list_folder(const char* folder, const KitFolderEntry** entries, int* count);
+// The search's own test of a name against the last element of a pattern.
+int kit_name_matches(const char* pattern, const char* name);  // 1 or 0
 
 // ---- whole files, folders and the process (posix) -----------------------
 // Up to max bytes of the file into buffer: bytes read, or -1 when it cannot be opened.
@@ -172,15 +187,27 @@ int kit_write_file(const char* path, const void* data, int size);
 int kit_make_folder(const char* path);            // 0 made or present
 // The user's configuration folder (XDG): bytes written, -1 when unknown.
 int kit_app_data_folder(char* out, int size);
+// The folder of the running executable, links resolved, and the working folder, with no
+// slash at the end (but "/" itself): bytes written, -1 when unknown or too long.
+int kit_program_folder(char* out, int size);
+int kit_working_folder(char* out, int size);
 // Makes the executable's folder the working directory.
 int kit_enter_program_folder();
 // Opens a folder with the desktop's default action; never through a shell.
 int kit_shell_open(const char* folder);
 
+// ---- memory (posix) -----------------------------------------------------
+// Zeroes a block of a fixed table. Its whole pages go back to the system and cost
+// nothing until written again.
+void kit_forget_memory(void* block, long bytes);
+
 // ---- input and dropped files (sdl) --------------------------------------
 // Fills 256 bytes by scan code (1 down) and handles the window's pending events.
 int kit_key_state(char keys[256]);
 int kit_mouse_buttons();                // bit 0 left, bit 1 right
+// Client coordinates; both kPointerAway once the pointer has left the window with no
+// button held, until it comes back.
+constexpr int kPointerAway = -1;
 int kit_mouse_pos(int* x, int* y);
 int kit_mouse_wheel(int clear);         // whole notches since the last call
 void kit_drop_enable(int on);

@@ -43,13 +43,31 @@ void kit_texture_destroy(SDL_Texture* texture);
 // ---- images (sdl) --------------------------------------------------------
 // By content, not by name: a regular file holding PNG, JPEG, BMP, TIFF, GIF or WebP.
 bool kit_is_image_file(const char* path);
+// What a picture is decoded for: the area it is shown in and how far past showing
+// whole in it pictures were last drawn (1 or more). An empty room keeps every pixel.
+struct KitPictureRoom {
+  int w = 0;
+  int h = 0;
+  double zoom = 1;
+};
+// A decoded picture on its way to a texture.
+struct KitPicture;
 // Safe on any thread: its size checked from the header first (over the pixel cap
-// it is decoded scaled down where the format allows, else refused), decoded,
-// premultiplied (pure black made transparent when the picture has no alpha),
-// scaled down to the largest texture and turned upright. Null on failure.
+// it is decoded scaled down where the format allows, else refused), decoded no
+// larger than the room needs, premultiplied (pure black made transparent when the
+// picture has no alpha), scaled down to the largest texture and turned upright.
+// Null on failure.
+KitPicture* kit_picture_load(const char* path, const KitPictureRoom& room);
+void kit_picture_free(KitPicture* picture);
+// Window thread: uploads and frees the picture. Fills handle when it is not -1 (a
+// pending one), else makes a new one. Returns the handle or -1. A picture that kept
+// fewer pixels than it has reports its own size all the same, and is decoded again
+// with more when it is drawn larger than its pixels.
+int kit_picture_upload(KitPicture* picture, int handle);
+// Window thread: the room of a picture loaded in the background now: the window.
+KitPictureRoom kit_picture_room();
+// The same as a surface with every pixel (for tests and tools), and its upload.
 SDL_Surface* kit_image_decode(const char* path);
-// Window thread: uploads and frees the surface. Fills handle when it is not -1
-// (a pending one), else makes a new one. Returns the handle or -1.
 int kit_image_upload(SDL_Surface* surface, int handle);
 
 // A new file is being loaded: FFmpeg's messages get a fresh allowance of a few
@@ -65,6 +83,8 @@ void tvk_release(KitKind kind, void* data);
 // A call on a pending handle waits for its load: afterwards the handle holds the
 // loaded object, or is free when the load failed.
 void tvk_finish_pending(int handle);
+// Window thread: a picture loaded in the background, whatever kit_async_load says.
+int tvk_load_picture_in_background(const char* path);
 // The end of the kit: waits a short while for loads still running (released ones
 // included) and abandons the rest; returns how many were abandoned.
 int tvk_end_loads();

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "app/startup.h"
 #include "display/captions.h"
@@ -44,6 +46,9 @@ constexpr int kPickAttempts = 2500;
 constexpr int kRecentSteps = 20;
 constexpr int kChangeLevel = 2540;
 constexpr int kCaptionWidth = 1536;
+// The next image is loaded during the last second of the shown one: a large picture
+// takes a good part of that on a busy machine.
+constexpr int kNextImageLeadMs = 1000;
 
 int saturate(int64_t v) {
   if (v > INT_MAX) return INT_MAX;
@@ -51,8 +56,8 @@ int saturate(int64_t v) {
   return static_cast<int>(v);
 }
 
-bool among_recent(int c) {
-  for (int i = 0; i < image_recent_pick_count; i++) {
+bool among_recent(int c, int count) {
+  for (int i = 0; i < count && i < 10; i++) {
     if (image_recent_picks[i] == c) return true;
   }
   return false;
@@ -67,8 +72,134 @@ void remember_pick(int c) {
   }
 }
 
+// A random pick drawn but not yet recorded: its candidate. Recording it (record_pick)
+// is what the ring and the history see. Images that vanished are recorded as they
+// are drawn, each attempt writing -1 into the ring.
+int draw_random_image() {
+  int c = 0;
+  for (int attempt = 0; attempt < kPickAttempts; attempt++) {
+    int n = total_images - 1;
+    if (n < 0) {
+      remember_pick(-1);
+      c = 0;
+    } else {
+      c = kit_random(n);
+      int count = n < 10 ? n : 10;
+      for (int step = 0; step < kRecentSteps && among_recent(c, count); step++) c = c + 1 > n ? 0 : c + 1;
+    }
+    int f = 0, index = 0;
+    map_image_index(c, &f, &index);
+    if (f == last_folder) continue;
+    int r = folder_rarity_used(f);
+    int k = r == 5 ? 36 : r * r;
+    if (kit_random(k) == 0) break;
+  }
+  return c;
+}
+
+void record_pick(int c) {
+  if (total_images > 0) image_recent_pick_count = total_images - 1 < 10 ? total_images - 1 : 10;
+  image_global_index = c;
+  remember_pick(c);
+}
+
+// The next image is picked and its load started before the shown one's time is up,
+// so that it is ready by the time the cover has closed and the pick comes. The pick
+// takes it only when nothing a pick reads has changed since (a command, a rescan, a
+// movie's folder), so it is an image that pick could have chosen; else it is let go
+// and the pick is made then.
+struct PickInputs {
+  int cursor;
+  int history[101];
+  int recent[10];
+  int recent_count;
+  int recent_pos;
+  int total;
+  int last;
+  int modes[kFolderSlots];
+  int counts[kFolderSlots];
+  int rarity[kFolderSlots];
+};
+
+struct NextImage {
+  int handle = -1;
+  int index = 0;
+  bool random = false;  // recorded when taken
+  PickInputs inputs;
+  char path[kPathSlot];
+};
+NextImage next_image;
+
+PickInputs pick_inputs(int cursor) {
+  PickInputs in;
+  memset(&in, 0, sizeof in);
+  in.cursor = cursor;
+  memcpy(in.history, image_history, sizeof in.history);
+  memcpy(in.recent, image_recent_picks, sizeof in.recent);
+  in.recent_count = image_recent_pick_count;
+  in.recent_pos = image_recent_pick_pos;
+  in.total = total_images;
+  in.last = last_folder;
+  memcpy(in.modes, folder_mode, sizeof in.modes);
+  memcpy(in.counts, image_count, sizeof in.counts);
+  memcpy(in.rarity, folder_rarity, sizeof in.rarity);
+  return in;
+}
+
+const char* image_path(int g) {
+  int folder = 0, index = 0;
+  map_image_index(g, &folder, &index);
+  return image_list[folder][index];
+}
+
+int start_image_load(int g) {
+  kit_async_load(1);
+  int handle = kit_load_image(image_path(g), 0);
+  kit_async_load(0);
+  return handle;
+}
+
+void drop_next_image() {
+  if (next_image.handle != -1) kit_release(next_image.handle);
+  next_image.handle = -1;
+}
+
+// The cursor the pick will find once the release has walked it, and the image it
+// picks for that cursor.
+void prepare_next_image() {
+  if (next_image.handle != -1 || total_images <= 0) return;
+  int k = image_history_cursor;
+  if (int64_t(image_shown_ms) < int64_t(image_time) * 15 + 9990 && k >= 0) k--;
+  next_image.random = !(k >= 0 && k <= 100 && image_history[k] >= 0);
+  next_image.index = next_image.random ? draw_random_image() : image_history[k];
+  next_image.inputs = pick_inputs(k);
+  snprintf(next_image.path, sizeof next_image.path, "%s", image_path(next_image.index));
+  next_image.handle = start_image_load(next_image.index);
+}
+
+bool take_next_image() {
+  if (next_image.handle == -1) return false;
+  PickInputs now = pick_inputs(image_history_cursor);
+  if (image_handle != -1 || memcmp(&now, &next_image.inputs, sizeof now) != 0 ||
+      strcmp(image_path(next_image.index), next_image.path) != 0) {
+    drop_next_image();
+    return false;
+  }
+  if (next_image.random) {
+    record_pick(next_image.index);
+    insert_image_history(next_image.index);
+  }
+  image_global_index = next_image.index;
+  image_state = kImageLoading;
+  image_handle = next_image.handle;
+  next_image.handle = -1;
+  load_kind = kLoadImage;
+  return true;
+}
+
 void pick_and_load() {
   if (load_kind != kLoadNone) return;
+  if (take_next_image()) return;
   int k = image_history_cursor;
   if (k >= 0 && k <= 100 && image_history[k] >= 0) {
     image_global_index = image_history[k];
@@ -78,11 +209,7 @@ void pick_and_load() {
   }
   image_state = kImageLoading;
   if (image_handle != -1) return;
-  int folder = 0, index = 0;
-  map_image_index(image_global_index, &folder, &index);
-  kit_async_load(1);
-  image_handle = kit_load_image(image_list[folder][index], 0);
-  kit_async_load(0);
+  image_handle = start_image_load(image_global_index);
   load_kind = kLoadImage;
 }
 
@@ -137,6 +264,7 @@ void show_image() {
     return;
   }
   int show = image_show_ms();
+  if (int64_t(image_shown_ms) + kNextImageLeadMs >= show) prepare_next_image();
   if (image_shown_ms >= show) fade_request(kFadeImage, kFadeBlack);
   compute_image_fit();
   draw_content(1);
@@ -145,6 +273,7 @@ void show_image() {
   if (!time_up && total_images != 0) return;
   image_handle = kit_release(image_handle) == 0 ? -1 : -2;
   image_state = kImageIdle;
+  if (total_images == 0) drop_next_image();
   // A time that ran out by itself walks a replay toward the present; a forced one
   // (next or previous image) has already placed the cursor.
   if (int64_t(image_shown_ms) < int64_t(image_time) * 15 + 9990 && image_history_cursor >= 0) {
@@ -179,26 +308,8 @@ void map_image_index(int g, int* folder, int* index) {
 }
 
 int pick_random_image() {
-  int c = 0;
-  for (int attempt = 0; attempt < kPickAttempts; attempt++) {
-    int n = total_images - 1;
-    if (n < 0) {
-      remember_pick(-1);
-      c = 0;
-    } else {
-      c = kit_random(n);
-      image_recent_pick_count = n < 10 ? n : 10;
-      for (int step = 0; step < kRecentSteps && among_recent(c); step++) c = c + 1 > n ? 0 : c + 1;
-    }
-    int f = 0, index = 0;
-    map_image_index(c, &f, &index);
-    if (f == last_folder) continue;
-    int r = folder_rarity_used(f);
-    int k = r == 5 ? 36 : r * r;
-    if (kit_random(k) == 0) break;
-  }
-  image_global_index = c;
-  remember_pick(c);
+  int c = draw_random_image();
+  record_pick(c);
   return c;
 }
 
@@ -222,6 +333,7 @@ void slideshow_update() {
       if (left_held == 0) image_state = kImageIdle;
       break;
     case kImageIdle:
+      if (total_images <= 0) drop_next_image();
       if (total_images > 0 && image_fail_count < kImageFailLimit) image_state = kImagePick;
       break;
     case kImagePick:

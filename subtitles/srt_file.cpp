@@ -12,6 +12,7 @@ constexpr int kPathMax = 259;
 
 enum LineState { kExpectNumber = 0, kExpectTiming = 1, kExpectText = 2 };
 
+
 // The media path with its part from the last dot replaced by ".srt". False when the
 // result would not fit a path slot: a shortened name would be another file's.
 bool subtitle_path(const char* media_path, char (&out)[kCueTextSlot]) {
@@ -70,7 +71,7 @@ void load_subtitles(const char* media_path) {
   char line[kCueTextSlot];
   int cue = -1;
   int state = kExpectNumber;
-  while (!kit_file_eof(reader) && cue < kCueCount - 1) {
+  for (int lines = 0; lines < kSrtLinesRead && !kit_file_eof(reader) && cue < kCueCount - 1; lines++) {
     memset(line, 0, sizeof line);
     if (read_line(reader, cr_mode, line) == 0) {
       state = kExpectNumber;

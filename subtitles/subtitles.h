@@ -24,6 +24,11 @@ constexpr int kCueTextCount = 5010;   // cue_text entries
 constexpr int kCueLines = 3;          // text lines kept per cue
 constexpr int kCueTextSlot = 260;
 constexpr int kSrtLineMax = 250;      // bytes of one line read from the file
+// Lines read from one file at most. The file is read in the frame that starts its item,
+// and empty lines do not count towards the cue limit: a file of nothing else (500 MB of
+// them took 20 s) is read no further than 40 lines a cue of a full table, more than any
+// real file holds.
+constexpr int kSrtLinesRead = kCueCount * 40;
 
 extern int cue_times[kCueCount];      // start times in ms, 600 ms early, never below 0
 extern char cue_text[kCueTextCount][kCueLines][kCueTextSlot];

@@ -75,6 +75,12 @@ ff -filter_complex "color=c=black:s=8x8:d=0.04,format=rgba[l];color=c=red@0:s=8x
 [l][r]hstack,split[x][y];[x]palettegen=reserve_transparent=1[p];[y][p]paletteuse" -frames:v 1 alpha.gif
 # 67.2 megapixels, just over the cap: decoded at half size.
 ff -f lavfi -i "color=c=0x3060C0:s=8200x8200" -frames:v 1 -q:v 31 large.jpg
+# cells.*: 1600 x 800, the corners' quarters with black bars 24 wide every 200 from
+# 100: more pixels than a small window shows, to be kept at the window's size.
+cells="$corners,scale=1600:800:flags=neighbor,drawgrid=x=100:y=100:w=200:h=200:t=24:c=black"
+ff -filter_complex "$cells,format=yuvj420p" -frames:v 1 -q:v 2 cells.jpg
+ff -filter_complex "$cells" -frames:v 1 cells.png
+ff -filter_complex "$cells,format=bgr24" -frames:v 1 -c:v ljpeg cells_lossless.jpg
 # A TIFF of JPEG strips, which FFmpeg leaves blank outside camera raw files.
 convert -size 32x16 xc:'#E03010' -compress jpeg jpeg_strips.tiff
 # A photo-like picture cut short in its data.

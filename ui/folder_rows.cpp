@@ -17,10 +17,11 @@ void draw_cell(const Button& b, int x, int y, int picture) {
   kit_draw_pivot(x, y, b.half_size, b.half_size, 1.0, 0.0, picture, 1, 0, 0);
 }
 
-// One mark per setting of the row that is not the default.
+// One mark per setting of the row that is not the default, judged as the engine uses
+// it: a stored rarity or interval out of range behaves as 0 and shows no mark.
 void draw_changed_marks(const Button& b, int row) {
-  if (folder_rarity[row] != 0) draw_cell(b, b.panel_x + 3, b.panel_y + 9, large_cells[22]);
-  if (folder_interval[row] != 0) draw_cell(b, b.panel_x + 36, b.panel_y - 6, large_cells[22]);
+  if (folder_rarity_used(row) != 0) draw_cell(b, b.panel_x + 3, b.panel_y + 9, large_cells[22]);
+  if (folder_interval_used(row) != 0) draw_cell(b, b.panel_x + 36, b.panel_y - 6, large_cells[22]);
   if (folder_volume_offset[row] != 0) draw_cell(b, b.panel_x + 69, b.panel_y + 9, large_cells[22]);
 }
 

@@ -1,5 +1,6 @@
 // The interface pictures: the sheet "sys/zt/zt_opt.png" cut into icons, digit
-// cells and bars, the two frame decorations, and the three panel off-screens.
+// cells and bars, the two frame decorations, and the three panel off-screens. The files
+// are read from the data folder the start-up found (app/data_folder.h).
 // Made once at start-up and kept for the run; -1 where a load or cut failed.
 #pragma once
 
@@ -20,4 +21,9 @@ extern int top_panel;   // 700 x 420
 extern int bar_panel;   // 700 x 280
 extern int page_panel;  // 700 x 980
 
+// Starts the sheet loading and makes the frame pictures and the panels; the cuts
+// follow with cut_interface_sheet, which waits for the sheet where it must.
+void start_interface_sheet();
+void cut_interface_sheet();
+// Both at once.
 void init_interface_sheet();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/av/av.h"
+#include "platform/kit.h"
 #include "platform/av/test_hooks.h"
 #include "platform/posix/posix.h"
 
@@ -32,15 +33,16 @@ struct TvkPending {
   std::mutex lock;                     // done and abandoned change together under it
   PendingWant want = kWantPictureOrMovie;
   std::string path;
-  SDL_Surface* surface = nullptr;
+  KitPictureRoom room;  // what a picture is decoded for
+  KitPicture* picture = nullptr;
   TvkMovie* movie = nullptr;
   TvkSound* sound = nullptr;
 };
 }  // namespace
 
 static void free_results(TvkPending* p) {
-  if (p->surface) SDL_FreeSurface(p->surface);
-  p->surface = nullptr;
+  kit_picture_free(p->picture);
+  p->picture = nullptr;
   tvk_movie_free(p->movie);
   p->movie = nullptr;
   tvk_sound_free(p->sound);
@@ -58,7 +60,7 @@ static void load_now(TvkPending* p) {
     p->sound = tvk_sound_open(path, fd, &p->abandoned);
   } else if (kit_is_image_file(path)) {
     close(fd);
-    p->surface = kit_image_decode(path);
+    p->picture = kit_picture_load(path, p->room);
   } else {
     p->movie = tvk_movie_open(path, fd, &p->abandoned);
   }
@@ -95,10 +97,10 @@ static void join(TvkPending* p) {
 // Window thread: the loaded object takes the handle, or the handle goes.
 static void settle(int handle, TvkPending* p) {
   join(p);
-  if (p->surface) {
-    SDL_Surface* s = p->surface;
-    p->surface = nullptr;
-    if (kit_image_upload(s, handle) < 0) {
+  if (p->picture) {
+    KitPicture* picture = p->picture;
+    p->picture = nullptr;
+    if (kit_picture_upload(picture, handle) < 0) {
       KitObject* o = kit_handle_find(handle);
       if (o && o->kind == kKindPending) kit_handle_remove(handle);
     }
@@ -113,12 +115,33 @@ static void settle(int handle, TvkPending* p) {
   delete p;
 }
 
-static int start_load(const char* path, PendingWant want) {
+// The load asked for ahead of its time, until the program's next background load.
+static int g_ahead = -1;
+static TvkPending* g_ahead_load = nullptr;
+
+// The load asked ahead when it is this one, else -1 (and it is dropped; path null
+// drops it in any case).
+static int take_ahead(const char* path, PendingWant want) {
+  int handle = g_ahead;
+  TvkPending* p = g_ahead_load;
+  g_ahead = -1;
+  g_ahead_load = nullptr;
+  KitObject* o = kit_handle_find(handle);
+  if (!o || o->kind != kKindPending || o->data != p) return -1;  // gone with the kit's end
+  if (path && p->want == want && p->path == path) return handle;
+  kit_release(handle);
+  return -1;
+}
+
+// A picture loaded now keeps every pixel (the interface sheet is cut by pixel
+// positions); one loaded in the background is decoded for the window.
+static int start_load(const char* path, PendingWant want, bool async) {
   if (!path) return -1;
   TvkPending* p = new TvkPending;
   p->want = want;
   p->path = path;
-  if (g_async) {
+  if (async) {
+    p->room = kit_picture_room();
     int handle = kit_handle_add(kKindPending, p);
     {
       std::lock_guard<std::mutex> hold(g_running_lock);
@@ -130,9 +153,9 @@ static int start_load(const char* path, PendingWant want) {
   }
   load_now(p);
   int handle = -1;
-  if (p->surface) {
-    handle = kit_image_upload(p->surface, -1);
-    p->surface = nullptr;
+  if (p->picture) {
+    handle = kit_picture_upload(p->picture, -1);
+    p->picture = nullptr;
   } else if (p->movie) {
     p->movie->settled = true;
     handle = kit_handle_add(kKindMovie, p->movie);
@@ -143,11 +166,33 @@ static int start_load(const char* path, PendingWant want) {
   return handle;
 }
 
-int kit_load_image(const char* path, int) { return start_load(path, kWantPictureOrMovie); }
+// The program's own loads may take over the one asked ahead; the kit's are never it.
+static int start_program_load(const char* path, PendingWant want) {
+  if (g_async && g_ahead != -1) {
+    int ahead = take_ahead(path, want);
+    if (ahead != -1) return ahead;
+  }
+  return start_load(path, want, g_async);
+}
 
-int kit_sound_load(const char* path, int, int) { return start_load(path, kWantSound); }
+int kit_load_image(const char* path, int) { return start_program_load(path, kWantPictureOrMovie); }
+
+int kit_sound_load(const char* path, int, int) { return start_program_load(path, kWantSound); }
+
+int tvk_load_picture_in_background(const char* path) { return start_load(path, kWantPictureOrMovie, true); }
 
 void kit_async_load(int on) { g_async = on != 0; }
+
+void kit_load_ahead(const char* path, int sound) {
+  if (g_ahead != -1) take_ahead(nullptr, kWantSound);
+  if (!path) return;
+  PendingWant want = sound ? kWantSound : kWantPictureOrMovie;
+  int handle = start_load(path, want, true);
+  KitObject* o = kit_handle_find(handle);
+  if (!o || o->kind != kKindPending) return;
+  g_ahead = handle;
+  g_ahead_load = static_cast<TvkPending*>(o->data);
+}
 
 int kit_async_state(int handle) {
   KitObject* o = kit_handle_find(handle);

@@ -1,5 +1,6 @@
 // Directory search: * and ? in the last path element, ASCII case ignored, nothing
 // else special. Entries come back in case-folded name order, the same on every disk.
+// A folder is read once per search; a listing hands the program all of it at once.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -15,13 +16,27 @@
 namespace {
 
 struct Search {
-  std::vector<KitFindEntry> entries;
+  std::vector<char> names;  // every kept name with its NUL, one after another
+  std::vector<KitFolderEntry> entries;
   size_t next = 0;
 };
 
 char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// "*" and a plain tail, the shape of every extension search: the tail ends the name.
+bool ends_with_folded(const char* tail, const char* name) {
+  size_t t = strlen(tail);
+  size_t n = strlen(name);
+  if (t > n) return false;
+  name += n - t;
+  for (size_t i = 0; i < t; i++) {
+    if (fold(tail[i]) != fold(name[i])) return false;
+  }
+  return true;
+}
+
 bool matches(const char* pattern, const char* name) {
+  if (pattern[0] == '*' && !strpbrk(pattern + 1, "*?")) return ends_with_folded(pattern + 1, name);
   const char* star = nullptr;
   const char* resume = nullptr;
   while (*name) {
@@ -42,7 +57,7 @@ bool matches(const char* pattern, const char* name) {
   return *pattern == 0;
 }
 
-bool folded_less(const KitFindEntry& a, const KitFindEntry& b) {
+bool folded_less(const KitFolderEntry& a, const KitFolderEntry& b) {
   for (int i = 0;; i++) {
     unsigned char x = static_cast<unsigned char>(fold(a.name[i]));
     unsigned char y = static_cast<unsigned char>(fold(b.name[i]));
@@ -51,28 +66,17 @@ bool folded_less(const KitFindEntry& a, const KitFindEntry& b) {
   }
 }
 
-bool take(Search* s, KitFindEntry* entry) {
-  if (s->next >= s->entries.size()) return false;
-  *entry = s->entries[s->next++];
-  return true;
-}
-
-}  // namespace
-
-void search_free(void* search) { delete static_cast<Search*>(search); }
-
-int kit_find_first(const char* pattern, KitFindEntry* entry) {
-  if (!pattern || !entry) return -1;
-  const char* slash = strrchr(pattern, '/');
-  std::string folder = slash ? std::string(pattern, slash - pattern) : std::string(".");
-  if (slash && folder.empty()) folder = "/";
-  const char* last = slash ? slash + 1 : pattern;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return -1;
-  Search* s = new Search;
+// The folders and regular files of folder whose names match pattern (all when it is
+// null), sorted. False when the folder cannot be read.
+bool read_folder(const char* folder, const char* pattern, Search* s) {
+  DIR* dir = opendir(folder);
+  if (!dir) return false;
+  posix_folder_reads++;
+  std::vector<size_t> starts;
+  std::vector<int> directory;
   while (dirent* d = readdir(dir)) {
     size_t len = strlen(d->d_name);
-    if (len >= sizeof entry->name || !matches(last, d->d_name)) continue;
+    if (len >= sizeof KitFindEntry::name || (pattern && !matches(pattern, d->d_name))) continue;
     // Only folders and regular files: a FIFO, socket or device named like media
     // would block whoever opens it. Links and file systems that give no type need
     // a look at the entry itself (stat opens nothing, so it cannot block).
@@ -84,20 +88,50 @@ int kit_find_first(const char* pattern, KitFindEntry* entry) {
         type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
     }
     if (type != DT_DIR && type != DT_REG) continue;
-    KitFindEntry e{};
-    memcpy(e.name, d->d_name, len + 1);
-    e.is_directory = type == DT_DIR ? 1 : 0;
-    s->entries.push_back(e);
+    starts.push_back(s->names.size());
+    directory.push_back(type == DT_DIR ? 1 : 0);
+    s->names.insert(s->names.end(), d->d_name, d->d_name + len + 1);
   }
   closedir(dir);
+  // The pool is complete, so pointers into it hold from here on.
+  s->entries.resize(starts.size());
+  for (size_t i = 0; i < starts.size(); i++) s->entries[i] = {s->names.data() + starts[i], directory[i]};
   std::sort(s->entries.begin(), s->entries.end(), folded_less);
-  if (!take(s, entry)) {
-    delete s;
-    return -1;
-  }
+  return true;
+}
+
+int add_search(Search* s) {
   int handle = posix_handle_add(PosixKind::kSearch, s);
   if (handle < 0) delete s;
   return handle;
+}
+
+bool take(Search* s, KitFindEntry* entry) {
+  if (s->next >= s->entries.size()) return false;
+  const KitFolderEntry& e = s->entries[s->next++];
+  memset(entry, 0, sizeof *entry);
+  strcpy(entry->name, e.name);  // shorter than the slot: longer names are never kept
+  entry->is_directory = e.is_directory;
+  return true;
+}
+
+}  // namespace
+
+int posix_folder_reads = 0;
+
+void search_free(void* search) { delete static_cast<Search*>(search); }
+
+int kit_find_first(const char* pattern, KitFindEntry* entry) {
+  if (!pattern || !entry) return -1;
+  const char* slash = strrchr(pattern, '/');
+  std::string folder = slash ? std::string(pattern, slash - pattern) : std::string(".");
+  if (slash && folder.empty()) folder = "/";
+  Search* s = new Search;
+  if (!read_folder(folder.c_str(), slash ? slash + 1 : pattern, s) || !take(s, entry)) {
+    delete s;
+    return -1;
+  }
+  return add_search(s);
 }
 
 int kit_find_next(int search, KitFindEntry* entry) {
@@ -108,4 +142,24 @@ int kit_find_next(int search, KitFindEntry* entry) {
 
 void kit_find_close(int search) {
   if (posix_handle_find(search, PosixKind::kSearch)) posix_handle_release(search);
+}
+
+int kit_list_folder(const char* folder, const KitFolderEntry** entries, int* count) {
+  *entries = nullptr;
+  *count = 0;
+  if (!folder) return -1;
+  Search* s = new Search;
+  if (!read_folder(*folder ? folder : "/", nullptr, s)) {
+    delete s;
+    return -1;
+  }
+  int handle = add_search(s);
+  if (handle < 0) return -1;
+  *entries = s->entries.data();
+  *count = static_cast<int>(s->entries.size());
+  return handle;
+}
+
+int kit_name_matches(const char* pattern, const char* name) {
+  return pattern && name && matches(pattern, name) ? 1 : 0;
 }

@@ -11,7 +11,8 @@ bool posix_handle_release(int handle);
 int kit_lock_acquire();
 void kit_lock_release();
 
-// How kit_shell_open starts a program; tests put a recorder here. Returns 0 when started.
+// How kit_shell_open starts a program; tests put a recorder here. Returns 0 when started,
+// else the error number.
 using PosixSpawn = int (*)(const char* program, char* const argv[]);
 extern PosixSpawn posix_spawn_program;
 
@@ -21,3 +22,6 @@ int posix_open_regular(const char* path);
 
 // Removes the temporary files of the program's data files left in folder.
 void posix_remove_stale_temps(const char* folder);
+
+// Folders read by the directory search since the start: each is one pass over the folder.
+extern int posix_folder_reads;

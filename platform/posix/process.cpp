@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,7 +28,8 @@ int copy_out(const std::string& text, char* out, int size) {
 // The child is waited for on a thread of its own so it leaves no zombie behind.
 int spawn_detached(const char* program, char* const argv[]) {
   pid_t pid;
-  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return -1;
+  const int failed = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+  if (failed != 0) return failed;
   std::thread([pid] {
     int status;
     waitpid(pid, &status, 0);
@@ -51,7 +53,7 @@ int kit_app_data_folder(char* out, int size) {
   return copy_out(std::string(home) + "/.config", out, size);
 }
 
-int kit_enter_program_folder() {
+int kit_program_folder(char* out, int size) {
   char exe[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return -1;
@@ -59,7 +61,19 @@ int kit_enter_program_folder() {
   char* slash = strrchr(exe, '/');
   if (!slash) return -1;
   slash[slash == exe ? 1 : 0] = 0;
-  return chdir(exe) == 0 ? 0 : -1;
+  return copy_out(exe, out, size);
+}
+
+int kit_working_folder(char* out, int size) {
+  char here[PATH_MAX];
+  if (!getcwd(here, sizeof here)) return -1;
+  return copy_out(here, out, size);
+}
+
+int kit_enter_program_folder() {
+  char folder[PATH_MAX];
+  if (kit_program_folder(folder, sizeof folder) < 0) return -1;
+  return chdir(folder) == 0 ? 0 : -1;
 }
 
 // Only an existing folder is handed over, by its absolute path, so no text of the
@@ -72,5 +86,10 @@ int kit_shell_open(const char* folder) {
   if (stat(absolute, &st) != 0 || !S_ISDIR(st.st_mode) || absolute[0] != '/') return -1;
   char program[] = "xdg-open";
   char* argv[] = {program, absolute, nullptr};
-  return posix_spawn_program(program, argv);
+  const int failed = posix_spawn_program(program, argv);
+  if (failed == 0) return 0;
+  // Otherwise the click would do nothing at all, with no hint why.
+  fprintf(stderr, "tasvile: cannot start xdg-open (package xdg-utils) to open %s: %s\n", absolute,
+          strerror(failed));
+  return -1;
 }

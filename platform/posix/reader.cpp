@@ -34,8 +34,8 @@ int read_unit(Reader* r) {
     r->unit_back = -1;
     return u;
   }
-  int a = fgetc(r->file);
-  int b = a < 0 ? -1 : fgetc(r->file);
+  int a = getc_unlocked(r->file);
+  int b = a < 0 ? -1 : getc_unlocked(r->file);
   if (b < 0) return -1;  // a lone last byte is no character
   return r->source == Source::kUtf16Le ? (a | b << 8) : (a << 8 | b);
 }
@@ -64,7 +64,9 @@ void put_utf8(Reader* r, unsigned cp) {
 
 // The next byte of the text as UTF-8, or -1 at the end.
 int pull(Reader* r) {
-  if (r->source == Source::kBytes) return fgetc(r->file);
+  // A reader is used by one thread at a time: no lock for each byte (a subtitle file
+  // is read byte by byte in the frame that starts its item).
+  if (r->source == Source::kBytes) return getc_unlocked(r->file);
   if (r->out_next < r->out_len) return r->out[r->out_next++];
   int u = read_unit(r);
   if (u < 0) return -1;
@@ -104,9 +106,30 @@ void restart(Reader* r) {
   r->out_len = r->out_next = 0;
 }
 
-// Byte-order marks decide; without one, ASCII text in UTF-16 shows by its zero bytes.
+// Without a byte-order mark, UTF-16 shows by units with one zero byte, which UTF-8
+// text never holds: a quarter of the units at least, as the numbers and times of a
+// subtitle file give (units of two zero bytes, such as a zero-filled tail, count for
+// nothing). Which byte comes first is read from the line ends, as a letter's zero
+// byte may be either one: U+4E00 has a zero low byte, "1" a zero high byte. Without
+// line ends, the side with more zeros is the high byte.
+Source guess_utf16(const unsigned char* head, size_t n) {
+  size_t zeros[2] = {}, ends[2] = {};  // [0] little-endian, [1] big-endian
+  for (size_t i = 0; i + 1 < n; i += 2) {
+    unsigned char first = head[i], second = head[i + 1];
+    if ((first == 0) == (second == 0)) continue;
+    bool line_end = first == '\n' || first == '\r' || second == '\n' || second == '\r';
+    int side = second == 0 ? 0 : 1;
+    zeros[side]++;
+    ends[side] += line_end;
+  }
+  if ((zeros[0] + zeros[1]) * 4 < n / 2) return Source::kBytes;
+  if (ends[0] != ends[1]) return ends[0] > ends[1] ? Source::kUtf16Le : Source::kUtf16Be;
+  if (zeros[0] != zeros[1]) return zeros[0] > zeros[1] ? Source::kUtf16Le : Source::kUtf16Be;
+  return Source::kBytes;
+}
+
 void detect(Reader* r) {
-  unsigned char head[512];
+  unsigned char head[4096];
   fseek(r->file, 0, SEEK_SET);
   size_t n = fread(head, 1, sizeof head, r->file);
   r->source = Source::kBytes;
@@ -119,15 +142,8 @@ void detect(Reader* r) {
   } else if (n >= 2 && head[0] == 0xFE && head[1] == 0xFF) {
     r->source = Source::kUtf16Be;
     r->text_start = 2;
-  } else if (n >= 2) {
-    size_t even_zero = 0, odd_zero = 0;
-    for (size_t i = 0; i + 1 < n; i += 2) {
-      even_zero += head[i] == 0;
-      odd_zero += head[i + 1] == 0;
-    }
-    size_t pairs = n / 2;
-    if (odd_zero * 2 > pairs && even_zero == 0) r->source = Source::kUtf16Le;
-    if (even_zero * 2 > pairs && odd_zero == 0) r->source = Source::kUtf16Be;
+  } else {
+    r->source = guess_utf16(head, n);
   }
   restart(r);
 }

@@ -10,6 +10,7 @@ void draw_corners(int image, const SDL_FPoint corners[4], int transparent, int f
   SDL_Texture* t;
   SDL_Rect rect;
   bool alpha;
+  sdl_picture_drawn(image, corners);
   if (!sdl_image_source(image, &t, &rect, &alpha)) return;
   sdl_draw_texture(t, rect, corners, flip_x != 0, flip_y != 0, transparent != 0, alpha);
 }

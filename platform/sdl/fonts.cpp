@@ -1,97 +1,109 @@
-// Fonts and text: SDL_ttf faces found through fontconfig, glyphs premultiplied.
+// Fonts and text: a line is drawn in runs, each with a face that has its characters,
+// on one baseline; glyphs premultiplied.
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <vector>
 
 #include "platform/kit.h"
+#include "platform/sdl/font_faces.h"
 #include "platform/sdl/sdl.h"
 
 bool sdl_premultiply_glyphs = true;
 
 namespace {
 
-struct SdlFont {
-  TTF_Font* face = nullptr;
-  TTF_Font* outline = nullptr;  // the same face with the edge as its outline
-  int size = 0;
-  int edge = 0;
-  bool antialiased = true;
-};
-
 int default_font = -1;
 
-bool find_face(const char* name, bool bold, std::string* file, int* index) {
-  if (!FcInit()) return false;
-  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(name && *name ? name : "sans-serif"));
-  if (!want) return false;
-  FcPatternAddInteger(want, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcConfigSubstitute(nullptr, want, FcMatchPattern);
-  FcDefaultSubstitute(want);
-  FcResult result;
-  FcPattern* found = FcFontMatch(nullptr, want, &result);
-  FcPatternDestroy(want);
-  if (!found) return false;
-  FcChar8* path = nullptr;
-  bool ok = FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch && path;
-  if (ok) *file = reinterpret_cast<const char*>(path);
-  if (FcPatternGetInteger(found, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
-  FcPatternDestroy(found);
-  return ok;
-}
-
-// Opened so that a line is no taller than the size asked for, as the program's
-// off-screens are sized from it.
-TTF_Font* open_face(const std::string& file, int index, int size) {
-  TTF_Font* f = TTF_OpenFontIndex(file.c_str(), size, index);
-  if (!f) return nullptr;
-  int height = TTF_FontHeight(f);
-  if (height > size && height > 0) {
-    int points = std::max(1, size * size / height);
-    while (TTF_SetFontSize(f, points) == 0 && TTF_FontHeight(f) > size && points > 1) points--;
-  }
-  return f;
-}
+// Reused from line to line: the window thread is the only caller.
+std::vector<SdlTextRun> runs;
+std::vector<int> run_widths;
 
 SdlFont* find_font(int handle) {
   KitObject* o = kit_handle_find(handle);
   return o && o->kind == kKindFont ? static_cast<SdlFont*>(o->data) : nullptr;
 }
 
-int line_width(SdlFont* f, const char* text, size_t len) {
-  if (len == 0) return 0;
-  std::string line(text, len);
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(f->face, line.c_str(), &w, &h) != 0) return 0;
-  return w + 2 * f->edge;
+// Splits the line and measures its runs; the width of the whole line with its edge.
+int measure_runs(SdlFont* f, const char* text, size_t len) {
+  sdl_text_runs(f, text, len, &runs);
+  run_widths.clear();
+  int w = 0;
+  for (const SdlTextRun& r : runs) {
+    run_widths.push_back(sdl_run_width(f, text, r));
+    w += run_widths.back();
+  }
+  return len == 0 ? 0 : w + 2 * f->edge;
 }
 
-SDL_Surface* render_line(TTF_Font* face, const char* text, uint32_t colour, bool antialiased) {
+// Area average of a straight-alpha picture: colours weighted by their alpha, so a
+// transparent pixel lends no colour to its neighbours.
+SDL_Surface* resample(SDL_Surface* src, int w, int h) {
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!dst) return nullptr;
+  double fx = double(src->w) / w, fy = double(src->h) / h;
+  for (int y = 0; y < h; y++) {
+    uint32_t* out = sdl_row(dst, y);
+    double y0 = y * fy, y1 = y0 + fy;
+    for (int x = 0; x < w; x++) {
+      double x0 = x * fx, x1 = x0 + fx;
+      double sum[4] = {}, area = 0;
+      for (int sy = static_cast<int>(y0); sy < src->h && sy < y1; sy++) {
+        double wy = std::min<double>(sy + 1, y1) - std::max<double>(sy, y0);
+        const uint32_t* row = sdl_row(src, sy);
+        for (int sx = static_cast<int>(x0); sx < src->w && sx < x1; sx++) {
+          double wt = wy * (std::min<double>(sx + 1, x1) - std::max<double>(sx, x0));
+          uint32_t p = row[sx];
+          double a = (p >> 24) * wt;
+          sum[3] += a;
+          for (int c = 0; c < 3; c++) sum[c] += (p >> (8 * c) & 0xFF) * a;
+          area += wt;
+        }
+      }
+      uint32_t a = area > 0 ? static_cast<uint32_t>(std::lround(sum[3] / area)) : 0;
+      uint32_t p = std::min(a, 255u) << 24;
+      for (int c = 0; c < 3 && sum[3] > 0; c++) {
+        p |= std::min(static_cast<uint32_t>(std::lround(sum[c] / sum[3])), 255u) << (8 * c);
+      }
+      out[x] = p;
+    }
+  }
+  return dst;
+}
+
+SDL_Surface* replace(SDL_Surface* old, SDL_Surface* made) {
+  if (!made) return old;
+  SDL_FreeSurface(old);
+  return made;
+}
+
+SDL_Surface* render_run(TTF_Font* face, double scale, const char* text, uint32_t colour,
+                        bool antialiased) {
   SDL_Color c{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
               static_cast<Uint8>(colour), 255};
-  SDL_Surface* s = TTF_RenderUTF8_Blended(face, text, c);
+  // Without antialiasing, FreeType's own one-bit rendering, hinted for it.
+  SDL_Surface* s = antialiased ? TTF_RenderUTF8_Blended(face, text, c) : TTF_RenderUTF8_Solid(face, text, c);
   if (!s) return nullptr;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
-  if (argb && !antialiased) {
-    for (int y = 0; y < argb->h; y++) {
-      uint32_t* row = sdl_row(argb, y);
-      for (int x = 0; x < argb->w; x++) row[x] = (row[x] >> 24) >= 128 ? row[x] | 0xFF000000u : 0;
-    }
+  if (!argb) return nullptr;
+  if (scale != 1.0) {
+    argb = replace(argb, resample(argb, std::max(1, static_cast<int>(std::lround(argb->w * scale))),
+                                  std::max(1, static_cast<int>(std::lround(argb->h * scale)))));
   }
   return argb;
 }
 
-// Source-over of straight-alpha src onto straight-alpha dst at (ox, oy).
+// Source-over of straight-alpha src onto straight-alpha dst at (ox, oy), clipped.
 void blend_over(SDL_Surface* dst, SDL_Surface* src, int ox, int oy) {
-  for (int y = 0; y < src->h && y + oy < dst->h; y++) {
+  for (int y = std::max(0, -oy); y < src->h && y + oy < dst->h; y++) {
     const uint32_t* s = sdl_row(src, y);
     uint32_t* d = sdl_row(dst, y + oy);
-    for (int x = 0; x < src->w && x + ox < dst->w; x++) {
+    for (int x = std::max(0, -ox); x < src->w && x + ox < dst->w; x++) {
       uint32_t sa = s[x] >> 24, da = d[x + ox] >> 24;
       if (sa == 0) continue;
       uint32_t oa = sa + da * (255 - sa) / 255;
@@ -117,57 +129,54 @@ void premultiply(SDL_Surface* s) {
   }
 }
 
-// One line of text with its edge, as a premultiplied picture.
-SDL_Surface* render_text(SdlFont* f, const char* text, uint32_t colour, uint32_t edge_colour) {
-  if (!text || !*text) return nullptr;
-  SDL_Surface* inner = render_line(f->face, text, colour, f->antialiased);
-  if (!inner) return nullptr;
-  SDL_Surface* out = inner;
-  if (f->outline) {
-    out = render_line(f->outline, text, edge_colour, f->antialiased);
-    if (out) {
-      blend_over(out, inner, f->edge, f->edge);
-      SDL_FreeSurface(inner);
-    } else {
-      out = inner;
+// One pass over the runs (the edges, or the letters) onto the line at its baseline.
+void draw_runs(SdlFont* f, SDL_Surface* line, const char* text, uint32_t colour, bool edges) {
+  int x = edges ? 0 : f->edge;
+  int baseline = f->faces[0].ascent + (edges ? 0 : f->edge);
+  for (size_t i = 0; i < runs.size(); i++) {
+    const SdlFace& face = f->faces[runs[i].face];
+    TTF_Font* ttf = edges ? face.outline : face.face;
+    if (ttf) {
+      SDL_Surface* s = render_run(ttf, face.scale, sdl_run_text(text, runs[i]), colour,
+                                  f->antialiased || face.colour);
+      if (s) blend_over(line, s, x, baseline - face.ascent);
+      SDL_FreeSurface(s);
     }
+    x += run_widths[i];
   }
-  if (sdl_premultiply_glyphs) premultiply(out);
-  return out;
+}
+
+// One line of text with its edge as a straight-alpha picture: every edge is laid
+// before any letter, so no run's edge covers the letters of the run beside it.
+SDL_Surface* render_text(SdlFont* f, const char* text, uint32_t colour, uint32_t edge_colour) {
+  size_t len = text ? strlen(text) : 0;
+  int w = measure_runs(f, text, len);
+  if (w <= 0) return nullptr;
+  int h = TTF_FontHeight(f->faces[0].face) + 2 * f->edge;
+  SDL_Surface* line = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!line) return nullptr;
+  if (f->edge > 0) draw_runs(f, line, text, edge_colour, true);
+  draw_runs(f, line, text, colour, false);
+  return line;
 }
 
 }  // namespace
 
-void sdl_font_free(void* font) {
-  SdlFont* f = static_cast<SdlFont*>(font);
-  if (f->face) TTF_CloseFont(f->face);
-  if (f->outline) TTF_CloseFont(f->outline);
-  delete f;
-}
+void sdl_font_free(void* font) { sdl_font_close(static_cast<SdlFont*>(font)); }
 
-void sdl_fonts_end() { default_font = -1; }
+void sdl_fonts_end() {
+  default_font = -1;
+  sdl_font_lists_end();
+}
 
 void kit_premultiplied_glyphs(int on) { sdl_premultiply_glyphs = on != 0; }
 
 int CreateFontToHandle(const char* face, int size, int thickness, int type, int, int edge, int,
                        int handle) {
   if (!kit_started() || size <= 0) return -1;
-  std::string file;
-  int index = 0;
-  if (!find_face(face, thickness >= 7, &file, &index)) return -1;
-  SdlFont* f = new SdlFont;
-  f->size = size;
-  f->antialiased = type == kFontAntialiased;
-  f->edge = type == kFontEdged && edge > 0 ? edge : 0;
-  f->face = open_face(file, index, size);
-  if (f->face && f->edge > 0) {
-    f->outline = open_face(file, index, size);
-    if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
-  }
-  if (!f->face || (f->edge > 0 && !f->outline)) {
-    sdl_font_free(f);
-    return -1;
-  }
+  SdlFont* f = sdl_font_open(face, thickness >= 7, size, type == kFontEdged && edge > 0 ? edge : 0,
+                             type == kFontAntialiased);
+  if (!f) return -1;
   if (handle != -1 && !kit_handle_find(handle)) {
     kit_handle_set(handle, kKindFont, f);
     return handle;
@@ -183,7 +192,7 @@ int kit_font_size(int font) {
 int kit_text_width(int font, const char* text) {
   SdlFont* f = find_font(font);
   if (!f || !text) return -1;
-  return line_width(f, text, strlen(text));
+  return measure_runs(f, text, strlen(text));
 }
 
 int kit_text_extent(int* w, int* h, int* lines, int font, const char* text) {
@@ -193,16 +202,19 @@ int kit_text_extent(int* w, int* h, int* lines, int font, const char* text) {
   for (const char* p = text;; count++) {
     const char* end = strchr(p, '\n');
     size_t len = end ? static_cast<size_t>(end - p) : strlen(p);
-    widest = std::max(widest, line_width(f, p, len));
+    widest = std::max(widest, measure_runs(f, p, len));
     if (!end) break;
     p = end + 1;
   }
   if (w) *w = widest;
-  if (h) *h = count * (TTF_FontHeight(f->face) + 2 * f->edge);
+  if (h) *h = count * (TTF_FontHeight(f->faces[0].face) + 2 * f->edge);
   if (lines) *lines = count;
   return 0;
 }
 
+// A line squeezed below its width is averaged down to the width it is drawn at, so
+// that every letter keeps its share, and a line wider than the largest texture
+// (a long line at a large size) is still drawn.
 void kit_text_draw_scaled(int x, int y, double scale_x, double scale_y, const char* text,
                           uint32_t colour, int font, uint32_t edge_colour) {
   SdlFont* f = find_font(font);
@@ -210,13 +222,26 @@ void kit_text_draw_scaled(int x, int y, double scale_x, double scale_y, const ch
   if (!f || !r) return;
   SDL_Surface* s = render_text(f, text, colour, edge_colour);
   if (!s) return;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-  int w = s->w, h = s->h;
+  double drawn_w = s->w * scale_x;
+  if (scale_x < 1.0) {
+    s = replace(s, resample(s, std::max(1, static_cast<int>(std::ceil(drawn_w))), s->h));
+  }
+  if (sdl_premultiply_glyphs) premultiply(s);
+  // Only a line drawn wider than its own width can still pass the largest texture:
+  // what lies past it is cut.
+  int limit = sdl_max_texture_size();
+  int w = limit > 0 ? std::min(s->w, limit) : s->w, h = s->h;
+  double per_px = drawn_w / s->w;
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+    kit_texture_destroy(t);
+    t = nullptr;
+  }
   SDL_FreeSurface(s);
   if (!t) return;
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   float l = static_cast<float>(x), top = static_cast<float>(y);
-  float rr = static_cast<float>(x + w * scale_x), b = static_cast<float>(y + h * scale_y);
+  float rr = static_cast<float>(x + w * per_px), b = static_cast<float>(y + h * scale_y);
   const SDL_FPoint corners[4] = {{l, top}, {rr, top}, {rr, b}, {l, b}};
   sdl_draw_texture(t, SDL_Rect{0, 0, w, h}, corners, false, false, true, true);
   kit_texture_destroy(t);

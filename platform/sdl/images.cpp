@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "platform/kit.h"
 #include "platform/sdl/picture.h"
@@ -13,29 +15,29 @@ std::atomic<bool> sdl_premultiply_images{true};
 
 namespace {
 
-// Marks a decoded surface whose pixels are all opaque.
+// Marks a surface whose pixels are all opaque.
 int opaque_marker;
 
 // Straight alpha made premultiplied, in one pass. Without an alpha channel every
 // pixel is opaque but pure black, the transparent colour. True when some pixel is
 // not opaque.
-bool prepare_pixels(SDL_Surface* s, bool has_alpha, bool multiply) {
+bool prepare_pixels(const PicturePixels& p, bool has_alpha, bool multiply) {
   bool translucent = false;
-  for (int y = 0; y < s->h; y++) {
-    uint32_t* row = sdl_row(s, y);
-    for (int x = 0; x < s->w; x++) {
-      uint32_t p = row[x];
+  for (int y = 0; y < p.h; y++) {
+    uint32_t* row = p.row(y);
+    for (int x = 0; x < p.w; x++) {
+      uint32_t px = row[x];
       if (!has_alpha) {
-        p = multiply && (p & 0x00FFFFFF) == 0 ? 0 : p | 0xFF000000u;
-        row[x] = p;
+        px = multiply && (px & 0x00FFFFFF) == 0 ? 0 : px | 0xFF000000u;
+        row[x] = px;
       }
-      uint32_t a = p >> 24;
+      uint32_t a = px >> 24;
       if (a == 255) continue;
       translucent = true;
       if (!multiply) continue;
-      uint32_t r = ((p >> 16 & 0xFF) * a + 127) / 255;
-      uint32_t g = ((p >> 8 & 0xFF) * a + 127) / 255;
-      uint32_t b = ((p & 0xFF) * a + 127) / 255;
+      uint32_t r = ((px >> 16 & 0xFF) * a + 127) / 255;
+      uint32_t g = ((px >> 8 & 0xFF) * a + 127) / 255;
+      uint32_t b = ((px & 0xFF) * a + 127) / 255;
       row[x] = a << 24 | r << 16 | g << 8 | b;
     }
   }
@@ -52,30 +54,44 @@ void report(const char* path, const char* why) {
   fprintf(stderr, "tasvile: picture not shown (%s): %s\n", why, path);
 }
 
-SDL_Surface* fit_to_texture(SDL_Surface* s) {
-  int limit = sdl_max_texture_size();
-  if (limit <= 0 || (s->w <= limit && s->h <= limit)) return s;
-  double scale = std::min(static_cast<double>(limit) / s->w, static_cast<double>(limit) / s->h);
-  int w = std::clamp(static_cast<int>(s->w * scale), 1, limit);
-  int h = std::clamp(static_cast<int>(s->h * scale), 1, limit);
-  SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!small || SDL_SoftStretchLinear(s, nullptr, small, nullptr) != 0) {
-    SDL_FreeSurface(small);
-    SDL_FreeSurface(s);
-    return nullptr;
-  }
-  small->userdata = s->userdata;
-  SDL_FreeSurface(s);
-  return small;
-}
-
 SdlImage* find_image(int handle) {
   KitObject* o = kit_handle_find(handle);
+  // A picture still loading in the background is waited for, as by every call on it.
+  if (o && o->kind == kKindPending) {
+    tvk_finish_pending(handle);
+    o = kit_handle_find(handle);
+  }
   if (!o || (o->kind != kKindImage && o->kind != kKindScreen)) return nullptr;
   return static_cast<SdlImage*>(o->data);
 }
 
+// A static texture holding these pixels; null on failure.
+SDL_Texture* make_texture(const void* pixels, int pitch, int w, int h) {
+  SDL_Renderer* r = kit_renderer();
+  if (!r) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (t && SDL_UpdateTexture(t, nullptr, pixels, pitch) != 0) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  return t;
+}
+
+int add_image(SdlImage* image, int handle) {
+  if (handle == -1) return kit_handle_add(kKindImage, image);
+  kit_handle_set(handle, kKindImage, image);
+  return handle;
+}
+
 }  // namespace
+
+struct KitPicture {
+  PicturePixels pixels;
+  int full_w = 0;
+  int full_h = 0;
+  bool may_have_alpha = true;
+  std::string source;  // set when fewer pixels were kept than the picture has
+};
 
 bool kit_is_image_file(const char* path) {
   int fd = sdl_picture_open(path);
@@ -86,52 +102,81 @@ bool kit_is_image_file(const char* path) {
   return n > 0 && sdl_picture_kind(head, static_cast<size_t>(n)) != kPictureNone;
 }
 
-SDL_Surface* kit_image_decode(const char* path) {
+KitPicture* kit_picture_load(const char* path, const KitPictureRoom& room) {
   if (!path) return nullptr;
   size_t size = 0;
   uint8_t* data = sdl_picture_read(path, &size);
   if (!data) return nullptr;
   PictureHeader header;
   bool known = sdl_picture_header(data, size, &header);
-  int shrink = known ? sdl_picture_shrink(header) : -1;
+  int limit = sdl_max_texture_size();
+  PicturePlan plan;
+  if (known) plan = sdl_picture_plan(header, limit, room.w, room.h, room.zoom);
+  PicturePixels pixels;
   bool decoded_alpha = false;
-  SDL_Surface* s = shrink >= 0 ? sdl_picture_decode(data, size, header, shrink, &decoded_alpha) : nullptr;
+  bool decoded = plan.shrink >= 0 && sdl_picture_decode(data, size, header, limit, &plan, &pixels, &decoded_alpha);
   sdl_picture_free(data);
-  if (!s) {
-    report(path, !known ? "damaged header" : shrink < 0 ? "too many pixels" : "damaged");
+  if (!decoded) {
+    report(path, !known ? "damaged header" : plan.shrink < 0 ? "too many pixels" : "damaged");
     return nullptr;
   }
   bool has_alpha = header.alpha == kAlphaPresent || (header.alpha == kAlphaFromPixels && decoded_alpha);
-  bool translucent = prepare_pixels(s, has_alpha, sdl_premultiply_images);
-  s->userdata = translucent ? nullptr : &opaque_marker;
-  return sdl_picture_orient(fit_to_texture(s), header.orientation);
+  bool translucent = prepare_pixels(pixels, has_alpha, sdl_premultiply_images);
+  if (!sdl_picture_orient(&pixels, header.orientation)) return nullptr;
+  KitPicture* picture = new KitPicture;
+  picture->pixels = pixels;
+  bool turned = header.orientation >= 5 && header.orientation <= 8;
+  picture->full_w = turned ? plan.full_h : plan.full_w;
+  picture->full_h = turned ? plan.full_w : plan.full_h;
+  picture->may_have_alpha = translucent;
+  if (plan.keep_w < plan.full_w || plan.keep_h < plan.full_h) picture->source = path;
+  return picture;
+}
+
+void kit_picture_free(KitPicture* picture) {
+  if (!picture) return;
+  sdl_pixels_free(&picture->pixels);
+  delete picture;
+}
+
+int kit_picture_upload(KitPicture* picture, int handle) {
+  if (!picture) return -1;
+  const PicturePixels& p = picture->pixels;
+  SDL_Texture* t = make_texture(p.data, p.w * 4, p.w, p.h);
+  SdlImage* image = t ? sdl_image_new(t, picture->may_have_alpha) : nullptr;
+  if (image) {
+    image->shared->full_w = image->rect.w = picture->full_w;
+    image->shared->full_h = image->rect.h = picture->full_h;
+    image->shared->source = std::move(picture->source);
+  }
+  kit_picture_free(picture);
+  return image ? add_image(image, handle) : -1;
+}
+
+SDL_Surface* kit_image_decode(const char* path) {
+  KitPicture* picture = kit_picture_load(path, KitPictureRoom{});
+  if (!picture) return nullptr;
+  const PicturePixels& p = picture->pixels;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; s && y < p.h; y++) memcpy(sdl_row(s, y), p.row(y), static_cast<size_t>(p.w) * 4);
+  if (s) s->userdata = picture->may_have_alpha ? nullptr : &opaque_marker;
+  kit_picture_free(picture);
+  return s;
 }
 
 int kit_image_upload(SDL_Surface* surface, int handle) {
-  SDL_Renderer* r = kit_renderer();
   if (!surface) return -1;
-  if (!r) {
-    SDL_FreeSurface(surface);
-    return -1;
-  }
   SDL_Surface* s = surface;
   if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
     s = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     s = s ? s : surface;
   }
   bool may_have_alpha = surface->userdata != &opaque_marker;
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
-  if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
-    SDL_DestroyTexture(t);
-    t = nullptr;
-  }
+  SDL_Texture* t = make_texture(s->pixels, s->pitch, s->w, s->h);
   if (s != surface) SDL_FreeSurface(s);
   SDL_FreeSurface(surface);
   if (!t) return -1;
-  SdlImage* image = sdl_image_new(t, may_have_alpha);
-  if (handle == -1) return kit_handle_add(kKindImage, image);
-  kit_handle_set(handle, kKindImage, image);
-  return handle;
+  return add_image(sdl_image_new(t, may_have_alpha), handle);
 }
 
 SdlImage* sdl_image_new(SDL_Texture* texture, bool may_have_alpha) {
@@ -140,15 +185,18 @@ SdlImage* sdl_image_new(SDL_Texture* texture, bool may_have_alpha) {
   shared->users = 1;
   shared->may_have_alpha = may_have_alpha;
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  SDL_QueryTexture(texture, nullptr, nullptr, &shared->full_w, &shared->full_h);
   SdlImage* image = new SdlImage;
   image->shared = shared;
-  SDL_QueryTexture(texture, nullptr, nullptr, &image->rect.w, &image->rect.h);
+  image->rect.w = shared->full_w;
+  image->rect.h = shared->full_h;
   return image;
 }
 
 void sdl_image_free(SdlImage* image) {
   if (!image) return;
   if (--image->shared->users == 0) {
+    if (image->shared->sharper != -1) kit_release(image->shared->sharper);
     kit_texture_destroy(image->shared->texture);
     delete image->shared;
   }
@@ -181,25 +229,21 @@ int kit_make_screen(int w, int h, int alpha) {
   return kit_handle_add(kKindScreen, sdl_image_new(t, alpha != 0));
 }
 
-int kit_image_size(int handle, int* w, int* h) {
-  SDL_Texture* t;
-  SDL_Rect rect;
-  bool alpha;
-  if (!sdl_image_source(handle, &t, &rect, &alpha)) return -1;
-  if (w) *w = rect.w;
-  if (h) *h = rect.h;
-  return 0;
-}
+namespace {
 
-bool sdl_image_source(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_alpha) {
+// Any drawable handle (a pending load then completes): its texture, and the
+// rectangle in the picture's own pixels.
+bool resolve(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_alpha, SdlTexture** shared) {
   KitObject* o = kit_handle_find(handle);
   if (o && o->kind == kKindPending) {
     tvk_finish_pending(handle);
     o = kit_handle_find(handle);
   }
   if (!o) return false;
+  *shared = nullptr;
   if (o->kind == kKindImage || o->kind == kKindScreen) {
     SdlImage* image = static_cast<SdlImage*>(o->data);
+    *shared = image->shared;
     *texture = image->shared->texture;
     *rect = image->rect;
     *may_have_alpha = image->shared->may_have_alpha;
@@ -213,6 +257,35 @@ bool sdl_image_source(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* m
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+int kit_image_size(int handle, int* w, int* h) {
+  SDL_Texture* t;
+  SDL_Rect rect;
+  bool alpha;
+  SdlTexture* shared;
+  if (!resolve(handle, &t, &rect, &alpha, &shared)) return -1;
+  if (w) *w = rect.w;
+  if (h) *h = rect.h;
+  return 0;
+}
+
+bool sdl_image_source(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_alpha) {
+  SdlTexture* shared;
+  if (!resolve(handle, texture, rect, may_have_alpha, &shared)) return false;
+  int tw = 0, th = 0;
+  if (!shared || SDL_QueryTexture(*texture, nullptr, nullptr, &tw, &th) != 0) return true;
+  if (tw == shared->full_w && th == shared->full_h) return true;
+  // Fewer pixels kept than the picture has: the same part of the texture.
+  auto to_texture = [](int v, int kept, int full) {
+    return static_cast<int>((static_cast<int64_t>(v) * kept + full / 2) / full);
+  };
+  int x0 = to_texture(rect->x, tw, shared->full_w), x1 = to_texture(rect->x + rect->w, tw, shared->full_w);
+  int y0 = to_texture(rect->y, th, shared->full_h), y1 = to_texture(rect->y + rect->h, th, shared->full_h);
+  *rect = SDL_Rect{x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1)};
+  return true;
 }
 
 void kit_premultiplied_load(int on) { sdl_premultiply_images = on != 0; }

@@ -71,6 +71,12 @@ void handle(const SDL_Event& e) {
       // Any of them may have left the window's pixels to be drawn again.
       sdl_frame_window_changed();
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = 1;
+      // A pointer gone elsewhere rests where no band or button is. While a button is held
+      // the motion events go on past the edge, so a drag keeps its real place.
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE && buttons_down == 0) {
+        mouse_x = kPointerAway;
+        mouse_y = kPointerAway;
+      }
       // Keys released while another window had the focus never report it.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) memset(keys_down, 0, sizeof keys_down);
       break;

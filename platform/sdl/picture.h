@@ -63,12 +63,48 @@ bool sdl_tiff_tag(const uint8_t* tiff, size_t size, int tag, uint32_t* value);
 // scale (JPEG: up to 3), or -1 when it is refused.
 int sdl_picture_shrink(const PictureHeader& header);
 
+// ---- pixels (picture_pixels.cpp) -------------------------------------------------
+// ARGB8888 rows of w pixels, packed. Not cleared: every decode writes each pixel.
+// The buffer runs on past the last pixel, because libswscale's vector code writes up
+// to 32 bytes beyond the end of the picture it makes.
+struct PicturePixels {
+  uint32_t* data = nullptr;
+  int w = 0;
+  int h = 0;
+  uint32_t* row(size_t y) const { return data + y * static_cast<size_t>(w); }
+};
+bool sdl_pixels_alloc(PicturePixels* p, int w, int h);
+void sdl_pixels_free(PicturePixels* p);
+
+// ---- size (picture_size.cpp) ------------------------------------------------------
+// How a picture is decoded: the decoder's scale, the size the picture has for the
+// program, and the pixels kept of it. Sizes before the EXIF orientation is applied.
+struct PicturePlan {
+  int shrink = -1;  // decoded at 1/2^shrink of the header's size; -1: refused
+  int full_w = 0;   // the picture's size as placed and drawn: the header's, within the
+  int full_h = 0;   // pixel cap and the largest texture
+  int keep_w = 0;   // pixels kept, at most full: no more than the picture shows when
+  int keep_h = 0;   // it fits the room whole, upright or on its side, at the zoom given
+};
+// room_w x room_h: the area the picture is shown in (0: every pixel is kept); zoom:
+// how far past fitting the room whole it is drawn (1 or more); texture_limit: the
+// largest texture side (0: none).
+PicturePlan sdl_picture_plan(const PictureHeader& header, int texture_limit, int room_w, int room_h,
+                             double zoom);
+// The largest scale at which a w x h picture shows whole in room_w x room_h, upright
+// or turned a quarter; 0 when either is empty.
+double sdl_picture_whole_scale(int room_w, int room_h, int w, int h);
+
 // ---- decoding (picture_decode.cpp) ---------------------------------------------
-// ARGB8888, straight alpha, at 1/2^shrink of the header's size; null on failure.
+// ARGB8888, straight alpha, at plan->keep_w x plan->keep_h; false on failure. When the
+// decoder's size differs from what the header claimed, the plan becomes the decoded
+// size with every pixel kept (within the largest texture, texture_limit). A picture
+// with alpha keeps every pixel too: scaling straight alpha would bleed hidden colours.
 // decoded_alpha: whether the decoded pixels carry alpha of their own.
-SDL_Surface* sdl_picture_decode(const uint8_t* data, size_t size, const PictureHeader& header, int shrink,
-                                bool* decoded_alpha);
+bool sdl_picture_decode(const uint8_t* data, size_t size, const PictureHeader& header, int texture_limit,
+                        PicturePlan* plan, PicturePixels* out, bool* decoded_alpha);
 
 // ---- orientation (picture_orient.cpp) ------------------------------------------
-// The surface as EXIF orientation 1..8 says it is seen; frees the one given.
-SDL_Surface* sdl_picture_orient(SDL_Surface* s, int orientation);
+// The pixels as EXIF orientation 1..8 says they are seen; frees the ones given.
+// False when no memory was left (the pixels are then gone).
+bool sdl_picture_orient(PicturePixels* p, int orientation);

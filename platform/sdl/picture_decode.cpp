@@ -89,50 +89,70 @@ bool carries_alpha(const AVFrame* frame) {
   return false;
 }
 
-SDL_Surface* to_argb(const AVFrame* frame) {
+// Converted, and scaled down to out's size where it is smaller than the frame.
+bool to_argb(const AVFrame* frame, const PicturePixels& out) {
   bool full_range = frame->color_range == AVCOL_RANGE_JPEG;
   AVPixelFormat from = plain_format(static_cast<AVPixelFormat>(frame->format), &full_range);
   // Chroma interpolated across, as a photo viewer shows it; exact rounding would
   // cost as much again as the decode.
-  SwsContext* sws = sws_getContext(frame->width, frame->height, from, frame->width, frame->height,
-                                   AV_PIX_FMT_RGB32, SWS_BILINEAR | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
-  if (!sws) return nullptr;
+  SwsContext* sws = sws_getContext(frame->width, frame->height, from, out.w, out.h, AV_PIX_FMT_RGB32,
+                                   SWS_BILINEAR | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+  if (!sws) return false;
   const int* matrix =
       sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
   sws_setColorspaceDetails(sws, matrix, full_range ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
                            1 << 16, 1 << 16);
   // RGB32 is a native-endian 0xAARRGGBB word, as SDL's ARGB8888.
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, frame->width, frame->height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (s) {
-    uint8_t* planes[4] = {static_cast<uint8_t*>(s->pixels), nullptr, nullptr, nullptr};
-    int strides[4] = {s->pitch, 0, 0, 0};
-    if (sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides) != frame->height) {
-      SDL_FreeSurface(s);
-      s = nullptr;
-    }
-  }
+  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out.data), nullptr, nullptr, nullptr};
+  int strides[4] = {out.w * 4, 0, 0, 0};
+  bool done = sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides) == out.h;
   sws_freeContext(sws);
-  return s;
+  return done;
+}
+
+// The whole frame kept, within the largest texture.
+void keep_all(const AVFrame* frame, int texture_limit, PicturePlan* plan) {
+  PictureHeader decoded;
+  decoded.width = static_cast<uint32_t>(frame->width);
+  decoded.height = static_cast<uint32_t>(frame->height);
+  PicturePlan whole = sdl_picture_plan(decoded, texture_limit, 0, 0, 1);
+  plan->full_w = plan->keep_w = whole.full_w;
+  plan->full_h = plan->keep_h = whole.full_h;
 }
 
 }  // namespace
 
-SDL_Surface* sdl_picture_decode(const uint8_t* data, size_t size, const PictureHeader& header, int shrink,
-                                bool* decoded_alpha) {
+bool sdl_picture_decode(const uint8_t* data, size_t size, const PictureHeader& header, int texture_limit,
+                        PicturePlan* plan, PicturePixels* out, bool* decoded_alpha) {
+  *out = PicturePixels{};
   *decoded_alpha = false;
-  if (!data || shrink < 0) return nullptr;
+  if (!data || plan->shrink < 0) return false;
   sdl_ffmpeg_log_limit();  // also when decoding before the kit starts
-  AVFrame* frame = decode_frame(data, size, header, shrink);
-  if (!frame) return nullptr;
-  SDL_Surface* s = nullptr;
+  AVFrame* frame = decode_frame(data, size, header, plan->shrink);
+  int cap = sdl_picture_shrink(header);
+  if (!frame && plan->shrink > cap) {
+    // Some JPEG kinds (lossless ones) cannot be decoded scaled: libswscale scales them.
+    plan->shrink = cap;
+    frame = decode_frame(data, size, header, cap);
+  }
+  if (!frame) return false;
   uint64_t pixels =
       uint64_t(frame->width > 0 ? frame->width : 0) * uint64_t(frame->height > 0 ? frame->height : 0);
   // Whatever the decoder found, nothing over the cap goes on.
+  bool done = false;
   if (pixels > 0 && pixels <= kPicturePixelCap) {
+    uint64_t step = uint64_t{1} << plan->shrink;
+    bool as_claimed = uint64_t(frame->width) == (header.width + step - 1) / step &&
+                      uint64_t(frame->height) == (header.height + step - 1) / step;
     *decoded_alpha = carries_alpha(frame);
-    s = to_argb(frame);
+    if (!as_claimed) keep_all(frame, texture_limit, plan);
+    if (*decoded_alpha) {
+      plan->keep_w = plan->full_w;
+      plan->keep_h = plan->full_h;
+    }
+    done = sdl_pixels_alloc(out, plan->keep_w, plan->keep_h) && to_argb(frame, *out);
+    if (!done) sdl_pixels_free(out);
   }
   av_frame_free(&frame);
-  return s;
+  return done;
 }

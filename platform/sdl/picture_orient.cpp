@@ -1,6 +1,5 @@
 // Turning a decoded picture upright as its EXIF orientation says.
 #include "platform/sdl/picture.h"
-#include "platform/sdl/sdl.h"
 
 namespace {
 
@@ -21,28 +20,26 @@ constexpr Turn kTurns[9] = {
 
 }  // namespace
 
-SDL_Surface* sdl_picture_orient(SDL_Surface* s, int orientation) {
-  if (!s || orientation < 2 || orientation > 8) return s;
+bool sdl_picture_orient(PicturePixels* p, int orientation) {
+  if (orientation < 2 || orientation > 8) return true;
   Turn turn = kTurns[orientation];
-  int w = turn.transpose ? s->h : s->w;
-  int h = turn.transpose ? s->w : s->h;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) {
-    SDL_FreeSurface(s);
-    return nullptr;
+  PicturePixels out;
+  if (!sdl_pixels_alloc(&out, turn.transpose ? p->h : p->w, turn.transpose ? p->w : p->h)) {
+    sdl_pixels_free(p);
+    return false;
   }
-  out->userdata = s->userdata;
-  size_t last_x = static_cast<size_t>(s->w) - 1, last_y = static_cast<size_t>(s->h) - 1;
-  for (size_t y = 0; y < static_cast<size_t>(h); y++) {
-    uint32_t* row = sdl_row(out, y);
-    for (size_t x = 0; x < static_cast<size_t>(w); x++) {
+  size_t last_x = static_cast<size_t>(p->w) - 1, last_y = static_cast<size_t>(p->h) - 1;
+  for (size_t y = 0; y < static_cast<size_t>(out.h); y++) {
+    uint32_t* row = out.row(y);
+    for (size_t x = 0; x < static_cast<size_t>(out.w); x++) {
       // The stored pixel seen at (x, y).
       size_t sx = turn.transpose ? y : x, sy = turn.transpose ? x : y;
       if (turn.mirror_x) sx = last_x - sx;
       if (turn.mirror_y) sy = last_y - sy;
-      row[x] = sdl_row(s, sy)[sx];
+      row[x] = p->row(sy)[sx];
     }
   }
-  SDL_FreeSurface(s);
-  return out;
+  sdl_pixels_free(p);
+  *p = out;
+  return true;
 }

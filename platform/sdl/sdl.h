@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "platform/kit_internal.h"
 
@@ -14,9 +15,16 @@ struct SdlTexture {
   SDL_Texture* texture = nullptr;
   int users = 0;
   bool may_have_alpha = true;  // false when every pixel is known to be opaque
+  // The picture's own size. A picture loaded in the background may keep fewer
+  // pixels in its texture; source is then the file that has them all.
+  int full_w = 0;
+  int full_h = 0;
+  std::string source;
+  int sharper = -1;  // a background load of the same picture with more pixels
 };
 
-// kKindImage and kKindScreen data: a rectangle of a shared texture.
+// kKindImage and kKindScreen data: a rectangle of a shared texture, in the
+// picture's own pixels.
 struct SdlImage {
   SdlTexture* shared = nullptr;
   SDL_Rect rect{};
@@ -30,6 +38,9 @@ inline uint32_t* sdl_row(SDL_Surface* s, size_t y) {
 
 SdlImage* sdl_image_new(SDL_Texture* texture, bool may_have_alpha);
 void sdl_image_free(SdlImage* image);
+// Before a draw of a picture onto these corners (picture_sharpen.cpp): a picture
+// that kept fewer pixels than the draw shows gets them from a background load.
+void sdl_picture_drawn(int handle, const SDL_FPoint corners[4]);
 // Resolves any drawable handle (image, off-screen, movie frame, pending load that
 // then completes): false when there is nothing to draw.
 bool sdl_image_source(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_alpha);

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "ui/sheet.h"
 #include "tests/fake_kit/fake_kit.h"
 
 namespace fs = std::filesystem;
@@ -103,4 +105,64 @@ TEST_F(StartupTest, TheWindowRecordBringsBackSizePlaceAndMode) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 1000u);
   EXPECT_EQ(static_cast<unsigned char>(bytes[500]), 0x5A);
+}
+
+// What each presented frame showed of the movie: drawn or not, and the black cover's opacity.
+struct ShownFrame {
+  bool movie;
+  int cover;
+};
+
+std::vector<ShownFrame> shown_frames(int movie) {
+  std::vector<ShownFrame> frames;
+  ShownFrame f{false, -1};
+  for (const FakeDraw& d : fake.draws) {
+    if (d.target != kBackBuffer) continue;
+    if (d.op == "present") {
+      frames.push_back(f);
+      f = {false, -1};
+    } else if (d.image == movie && movie != -1) {
+      f.movie = true;
+    } else if (d.op == "box" && d.v[0] == 0 && d.v[1] == 0) {
+      f.cover = d.opacity;
+    }
+  }
+  return frames;
+}
+
+TEST_F(StartupTest, AMovieOnTheCommandLineOpensDuringTheStartUpAndStillFadesIn) {
+  fake.image_files["sys/zt/zt_opt.png"] = {1400, 1335, 5};  // five polls to decode
+  fake_add_movie("/media/clip.mp4", 20000, 640, 360, 40000, 4);
+  fake.quit_after_polls = 60;
+  ASSERT_EQ(run_program("/media/clip.mp4"), 0);
+
+  // The kit was asked to open it before the first frame, as the movie it is.
+  ASSERT_EQ(fake.loads_ahead.size(), 1u);
+  EXPECT_EQ(fake.loads_ahead[0].path, "/media/clip.mp4");
+  EXPECT_EQ(fake.loads_ahead[0].kind, "picture or movie");
+  EXPECT_EQ(fake.loads_ahead[0].presents, 0);
+  // The interface pictures were cut from the sheet, loaded in the background, before
+  // the buttons took them.
+  for (int i = 0; i < kIconCount; i++) ASSERT_NE(ui_icons[i], -1) << i;
+  EXPECT_EQ(fake.images[ui_icons[0]].source, fake.images[ui_icons[79]].source);
+  EXPECT_EQ(fake.images.count(fake.images[ui_icons[0]].source), 0u) << "the sheet is released";
+
+  // On the screen, as without the early open: black while it loads (four polls), then
+  // the cover lightens frame by frame and the movie shows from the next frame on.
+  int movie = -1;
+  for (const auto& [handle, object] : fake_av.objects) {
+    if (object.path == "/media/clip.mp4") movie = handle;
+  }
+  ASSERT_NE(movie, -1);
+  std::vector<ShownFrame> frames = shown_frames(movie);
+  size_t light = 0;
+  while (light < frames.size() && frames[light].cover == 255) light++;
+  ASSERT_LT(light + 1, frames.size());
+  EXPECT_GE(light, 4u);
+  for (size_t i = 0; i <= light; i++) EXPECT_FALSE(frames[i].movie) << "frame " << i;
+  for (size_t i = light + 1; i < frames.size(); i++) {
+    EXPECT_TRUE(frames[i].movie) << "frame " << i;
+    EXPECT_LT(frames[i].cover, frames[i - 1].cover == 0 ? 1 : frames[i - 1].cover) << "frame " << i;
+  }
+  EXPECT_EQ(frames.back().cover, 0);
 }

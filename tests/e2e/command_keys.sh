@@ -24,9 +24,6 @@ start_player
 win=$(wait_window)
 xdotool windowfocus --sync "$win" || true
 
-resume_path() {
-  dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
-}
 # wait_resume NAME: until the state file names the clip (an item is written when chosen).
 wait_resume() {
   for _ in $(seq 150); do

@@ -38,10 +38,6 @@ while [ $SECONDS -lt $deadline ]; do
 done
 [ -n "$win" ] || { cat "$work/player.log" >&2; fail "the window did not show"; }
 
-resume_path() {
-  dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
-}
-
 # Every file the scan lists (not the FIFO; .ts is no media extension).
 expected=$(cd "$clips" && ls | grep -Ev '(_x_fifo\.mp4|\.ts)$' | sort)
 count=$(echo "$expected" | wc -l)

@@ -77,14 +77,21 @@ near() {
   [ "${d#-}" -le 2 ]
 }
 
+# start_in DIR PROGRAM [args...]: runs PROGRAM in the background with DIR as its working folder.
+start_in() {
+  local dir=$1 program=$2
+  shift 2
+  (cd "$dir" && exec "$program" "$@") >"$work/player.log" 2>&1 &
+  player_pid=$!
+  pids+=("$player_pid")
+}
+
 # start_player [args...]: runs the player in the background from a folder of its own, with
 # the interface pictures beside it and no "files" folder a developer's build tree may hold.
 start_player() {
   mkdir -p "$work/run"
   ln -sfn "$build/sys" "$work/run/sys"
-  (cd "$work/run" && exec "$build/tasvile" "$@") >"$work/player.log" 2>&1 &
-  player_pid=$!
-  pids+=("$player_pid")
+  start_in "$work/run" "$build/tasvile" "$@"
 }
 
 # wait_window [SECONDS]: the window id of "Tasvile v205" once it shows (within 10 s, or
@@ -111,6 +118,72 @@ wait_exit() {
     sleep 0.1
   done
   return 1
+}
+
+# lit WIN: the shares of lit pixels in the top and in the bottom quarter of the window,
+# from one screenshot.
+lit() {
+  # A window not yet mapped cannot be taken: nothing lit.
+  import -window "$1" "$work/shot.png" 2>/dev/null || { echo "0 0"; return 0; }
+  local band
+  for band in north south; do
+    convert "$work/shot.png" -gravity "$band" -crop 100%x25%+0+0 +repage -colorspace gray \
+      -threshold 8% -format '%[fx:mean] ' info:
+  done
+  echo
+}
+
+# above A B: A > B, as decimals.
+above() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) else 1)" "$1" "$2"; }
+
+# menu_shown WIN WHEN / menu_hidden WIN WHEN: both panels lit, or neither; prints
+# "top/bottom" shares, or fails naming WHEN.
+menu_shown() {
+  local top bottom
+  read -r top bottom < <(lit "$1")
+  above "$bottom" 0.01 || fail "no control bar $2 ($bottom)"
+  above "$top" 0.01 || fail "no top panel $2 ($top)"
+  echo "$top/$bottom"
+}
+menu_hidden() {
+  local top bottom
+  read -r top bottom < <(lit "$1")
+  above 0.002 "$bottom" || fail "control bar shown $2 ($bottom)"
+  above 0.002 "$top" || fail "top panel shown $2 ($top)"
+  echo "$top/$bottom"
+}
+
+# wake_menu WIN WHEN: moves the pointer over the window until both panels show (the first
+# frames may come late on a busy machine); fails naming WHEN after 30 tries.
+wake_menu() {
+  local i top bottom
+  for i in $(seq 30); do
+    xdotool mousemove --window "$1" $(( 40 + i % 2 * 10 )) 200
+    sleep 0.05
+    read -r top bottom < <(lit "$1")
+    if above "$top" 0.01 && above "$bottom" 0.01; then
+      echo "$top/$bottom"
+      return 0
+    fi
+    sleep 0.5
+  done
+  fail "the menu did not show $2 ($top/$bottom)"
+}
+
+# colour: the dominant colour at the centre of window $win (red, green, yellow, blue or other).
+colour() {
+  import -window "$win" -gravity center -crop 2x2+0+0 +repage -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null |
+    awk '{ r=$1; g=$2; b=$3;
+           if (r>150 && g<90 && b<90) print "red";
+           else if (r>150 && g>150 && b<90) print "yellow";
+           else if (g>150 && r<90 && b<90) print "green";
+           else if (b>150 && r<90 && g<90) print "blue";
+           else print "other" }'
+}
+
+# resume_path: the path the state file would resume, "" before it is first written.
+resume_path() {
+  dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
 }
 
 fail() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A pointer moved over the window shows the control bar and the top panel at once; they
-# hide again after the pointer rests. Judged on screenshots of the two panel areas over
-# the black picture of a player with nothing to play.
+# hide again after the pointer rests, and after it leaves the window through the top or
+# the bottom band. Judged on screenshots of the two panel areas over the black picture
+# of a player with nothing to play; the leaving is tried on bare X and under openbox.
 source "$(dirname "$0")/lib.sh" "$1"
 [ -f "$build/sys/zt/zt_opt.png" ] || { echo "menu_visibility: skipped, no interface sheet"; exit 77; }
 start_x
@@ -10,33 +11,42 @@ win=$(wait_window)
 sleep 1.0
 eval "$(xdotool getwindowgeometry --shell "$win")"
 
-# Share of lit pixels in a band of the window: "top" or "bottom", 25 % of the height.
-lit() {
-  local band=$(( HEIGHT / 4 )) y=0
-  [ "$1" = bottom ] && y=$(( HEIGHT - band ))
-  import -window "$win" "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -crop "${WIDTH}x${band}+0+$y" +repage -colorspace gray -threshold 8% \
-    -format '%[fx:mean]' info:
-}
-above() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) else 1)" "$1" "$2"; }
-
 # At rest away from both panels: nothing lit.
 xdotool mousemove --window "$win" 10 $(( HEIGHT / 2 ))
 sleep 1.5
-rest_top=$(lit top); rest_bottom=$(lit bottom)
-above 0.002 "$rest_bottom" || fail "bar area lit at rest ($rest_bottom)"
-above 0.002 "$rest_top" || fail "top area lit at rest ($rest_top)"
+rest=$(menu_hidden "$win" "at rest")
 
-# A movement shows both panels.
+# A movement shows both panels; resting again, both hide.
 xdotool mousemove --window "$win" 20 $(( HEIGHT / 2 + 5 ))
 sleep 0.05
-shown_bottom=$(lit bottom); shown_top=$(lit top)
-above "$shown_bottom" 0.01 || fail "no control bar after a movement ($shown_bottom)"
-above "$shown_top" 0.01 || fail "no top panel after a movement ($shown_top)"
-
-# Resting again: both hide.
+moved=$(menu_shown "$win" "after a movement")
 sleep 1.5
-hidden_bottom=$(lit bottom); hidden_top=$(lit top)
-above 0.002 "$hidden_bottom" || fail "control bar still shown at rest ($hidden_bottom)"
-above 0.002 "$hidden_top" || fail "top panel still shown at rest ($hidden_top)"
-echo "menu_visibility: ok (lit bottom $rest_bottom -> $shown_bottom -> $hidden_bottom, top $rest_top -> $shown_top -> $hidden_top)"
+rested=$(menu_hidden "$win" "at rest after a movement")
+echo "menu_visibility: rest $rest -> moved $moved -> rested $rested (top/bottom lit)"
+
+# leave WHERE ON: the pointer rests in the top or bottom band at the centre, where the menu
+# stays, then goes out of the window across that edge, 30 pixels past it.
+leave() {
+  local info cx cy w h inside outside screen_h out
+  info=$(xwininfo -id "$win")
+  cx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  cy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  screen_h=$(xdpyinfo | sed -n 's/.*dimensions: *[0-9]*x\([0-9]*\) pixels.*/\1/p')
+  if [ "$1" = top ]; then inside=4; outside=$(( cy - 30 )); else inside=$(( h - 4 )); outside=$(( cy + h + 30 )); fi
+  [ "$outside" -ge 0 ] && [ "$outside" -lt "$screen_h" ] || fail "no room to leave through the $1 edge"
+  xdotool mousemove --window "$win" $(( w / 2 )) "$inside"
+  sleep 1.0
+  menu_shown "$win" "with the pointer resting in the $1 band on $2" >/dev/null
+  xdotool mousemove $(( cx + w / 2 )) "$outside"
+  sleep 1.5
+  out=$(menu_hidden "$win" "1.5 s after the pointer left through the $1 edge on $2")
+  echo "menu_visibility: left through the $1 on $2: $out"
+}
+
+for side in top bottom; do leave "$side" "bare X"; done
+start_wm
+sleep 0.5
+for side in top bottom; do leave "$side" openbox; done
+echo "menu_visibility: ok"

@@ -28,20 +28,6 @@ start_player
 # A busy machine can take a while to bring the window up.
 win=$(wait_window 90)
 
-# colour: the dominant colour at the window's centre (red, green, yellow, blue or other).
-colour() {
-  import -window "$win" -gravity center -crop 2x2+0+0 +repage -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null |
-    awk '{ r=$1; g=$2; b=$3;
-           if (r>150 && g<90 && b<90) print "red";
-           else if (r>150 && g>150 && b<90) print "yellow";
-           else if (g>150 && r<90 && b<90) print "green";
-           else if (b>150 && r<90 && g<90) print "blue";
-           else print "other" }'
-}
-resume_path() {
-  dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
-}
-
 log="$work/seen.txt"
 : > "$log"
 end=$((SECONDS + 45))

@@ -90,6 +90,7 @@ void kit_premultiplied_glyphs(int) {}
 void kit_keep_graphics_on_mode_change(int) {}
 void kit_close_polled(int) {}
 int kit_quit_requested(int) {
+  if (fake.quit_after_polls >= 0 && fake.quit_after_polls-- == 0) fake.quit_requested = 1;
   int q = fake.quit_requested;
   fake.quit_requested = 0;
   return q;
@@ -135,7 +136,14 @@ int kit_load_image(const char* path, int) {
   return h;
 }
 int kit_image_cut(int x, int y, int w, int h, int source) {
-  if (!fake.images.count(source)) return -1;
+  auto from = fake.images.find(source);
+  if (from == fake.images.end()) return -1;
+  // A sheet still loading is waited for: one whose load fails is gone.
+  if (from->second.fail && !from->second.screen) {
+    fake.images.erase(from);
+    return -1;
+  }
+  from->second.load_frames = 0;
   FakeImage img;
   img.w = w; img.h = h; img.source = source;
   img.x = x; img.y = y;
@@ -222,6 +230,9 @@ void kit_draw_box(int x1, int y1, int x2, int y2, uint32_t colour, int filled, i
 
 // ---- background loading of images (movies and sounds: fake_media.cpp) ----
 void kit_async_load(int on) { fake.async = on; }
+void kit_load_ahead(const char* path, int sound) {
+  fake.loads_ahead.push_back({path ? path : "", sound ? "sound" : "picture or movie", fake.presents});
+}
 int kit_async_state(int handle) {
   if (fake_media_owns(handle)) return fake_media_async_state(handle);
   auto it = fake.images.find(handle);

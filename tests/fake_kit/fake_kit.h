@@ -62,6 +62,7 @@ struct FakeKit {
   int cursor_shown = -1;
   int drop_enabled = 0;
   int quit_requested = 0;
+  int quit_after_polls = -1;               // the close request comes at this poll (0 = the next)
   std::string title, window_class;
 
   // Input: what the next kit_key_state / kit_mouse_* calls report.
@@ -85,6 +86,13 @@ struct FakeKit {
   int clears = 0;
   int releases = 0;
   bool screens_fail = false;  // kit_make_screen answers -1
+  // kit_load_ahead calls: the path ("" for none), "sound" or "picture or movie", and how
+  // many frames had been presented then.
+  struct LoadAhead {
+    std::string path, kind;
+    int presents;
+  };
+  std::vector<LoadAhead> loads_ahead;
 
   // Random numbers: a fixed seed makes runs repeatable.
   uint32_t seed = 12345;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "library/extensions.h"
 #include "library/folders.h"
 #include "library/scan.h"
 #include "library_support.h"
+#include "platform/posix/posix.h"
+#include "tests/common/resident_pages.h"
 
 namespace {
 
@@ -169,11 +172,17 @@ TEST_F(LibraryScan, ListSubfoldersKeepsDotNamesButNotDotAndDotDot) {
   tree.folder("m/plain");
   tree.file("m/file.mp4");
   char table[kSubfolderMax][260];
-  int n = list_subfolders(table, tree.at("m").c_str());
+  std::string m = tree.at("m");
+  FolderListing listing;
+  listing.search = kit_list_folder(m.c_str(), &listing.entries, &listing.count);
+  ASSERT_GE(listing.search, 0);
+  int n = list_subfolders(table, m.c_str(), listing);
+  kit_find_close(listing.search);
   std::set<std::string> found(table, table + n);
   EXPECT_EQ(found, (std::set<std::string>{tree.at("m/.hidden"), tree.at("m/..x"),
                                           tree.at("m/plain")}));
-  EXPECT_EQ(list_subfolders(table, tree.at("nowhere").c_str()), 0);
+  EXPECT_LT(kit_list_folder(tree.at("nowhere").c_str(), &listing.entries, &listing.count), 0);
+  EXPECT_EQ(list_subfolders(table, "nowhere", FolderListing{}), 0);
 }
 
 TEST_F(LibraryScan, DirectoriesMatchingAnExtensionAreListedAndTwoLinesListAFileTwice) {
@@ -259,6 +268,157 @@ TEST_F(LibraryScan, CompareNamesIsUnsignedByteOrder) {
     EXPECT_EQ(compare_names(a, b), c.expected) << c.a << " vs " << c.b;
     EXPECT_EQ(compare_names(b, a), -c.expected) << c.b << " vs " << c.a;
   }
+}
+
+// The scan as one directory search per extension line and per sub-folder listing, the
+// slow way it was once done: reading each folder once must give the same lists.
+struct ReferenceLists {
+  std::vector<std::string> media, images;
+};
+
+std::vector<KitFindEntry> search_all(const std::string& pattern) {
+  std::vector<KitFindEntry> found;
+  KitFindEntry entry;
+  int search = kit_find_first(pattern.c_str(), &entry);
+  if (search < 0) return found;
+  do found.push_back(entry);
+  while (kit_find_next(search, &entry) >= 0);
+  kit_find_close(search);
+  return found;
+}
+
+ReferenceLists reference_scan(const std::string& folder, int depth) {
+  auto fits = [](const std::string& path) { return path.size() <= 259; };
+  auto append = [&](std::vector<std::string>& list, const std::string& dir, const std::string& ext) {
+    if (list.size() >= 2999) return;
+    for (const KitFindEntry& e : search_all(dir + "/*" + ext)) {
+      if (list.size() < 2999 && fits(dir + "/" + e.name)) list.push_back(dir + "/" + e.name);
+    }
+  };
+  auto subfolders = [&](const std::string& dir) {
+    std::vector<std::string> out;
+    for (const KitFindEntry& e : search_all(dir + "/*")) {
+      std::string name = e.name;
+      if (e.is_directory && name != "." && name != ".." && out.size() < 100 && fits(dir + "/" + name))
+        out.push_back(dir + "/" + name);
+    }
+    return out;
+  };
+  std::vector<std::string> dirs = {folder};
+  if (depth != 0) {
+    std::vector<std::string> first = subfolders(folder);
+    dirs.insert(dirs.end(), first.begin(), first.end());
+    if (depth == 2) {
+      for (const std::string& s : first) {
+        std::vector<std::string> second = subfolders(s);
+        dirs.insert(dirs.end(), second.begin(), second.end());
+      }
+    }
+  }
+  ReferenceLists r;
+  for (const std::string& dir : dirs) {
+    for (int line = 1; line <= 19; line++) {
+      std::string text = extension_table[line];
+      if (line == 10 || text.empty() || (line < 10 && text.size() < 2)) continue;
+      append(r.media, dir, text);
+    }
+  }
+  if (!(images_only == 1 && !r.media.empty())) {
+    for (const std::string& dir : dirs) {
+      for (const char* ext : {".jpg", ".png", ".bmp"}) append(r.images, dir, ext);
+    }
+  }
+  std::sort(r.media.begin(), r.media.end());
+  std::sort(r.images.begin(), r.images.end());
+  return r;
+}
+
+TEST_F(LibraryScan, OneReadingPerFolderGivesWhatASearchPerExtensionGave) {
+  for (const char* name :
+       {"m/A.AVI", "m/b.mp4", "m/c.Wav", "m/x.jpg", "m/Y.PNG", "m/z.bmp", "m/notes.txt", "m/track.mp3",
+        "m/memo.k3", "m/clip.mkv", "m/clip.mov", "m/a.wav.avi", "m/trailer.mp4/inner.mp4",
+        "m/.hidden/h.mp3", "m/.hidden/h.jpg", "m/s1/one.mp4", "m/s1/one.JPG", "m/s1/s1a/deep.wav",
+        "m/s1/s1a/deep.png", "m/s1/s1a/deeper/far.mp4", "m/s2/pic.bmp", "m/s2/s2a/late.wma",
+        "m/s2/s2a/late.jpg", "pics/a.png", "pics/sub/b.jpg", "pics/sub/deep/c.bmp"}) {
+    tree.file(name);
+  }
+  tree.folder("m/empty/emptier");
+  strcpy(extension_table[6], ".m?v");  // wildcards of the search
+  strcpy(extension_table[14], "3");    // a one-byte sound line
+  strcpy(extension_table[15], ".");    // matches "." and ".." themselves
+  strcpy(folder_path[1], tree.at("pics").c_str());
+  for (int depth : {0, 1, 2, 5}) {
+    for (int only : {0, 1}) {
+      use_folder(depth);
+      folder_depth[1] = depth;
+      images_only = only;
+      rescan_library();
+      for (int slot : {0, 1}) {
+        SCOPED_TRACE("depth " + std::to_string(depth) + ", images only " + std::to_string(only) +
+                     ", slot " + std::to_string(slot));
+        ReferenceLists want = reference_scan(folder_path[slot], depth);
+        EXPECT_EQ(media(slot), want.media);
+        EXPECT_EQ(images(slot), want.images);
+      }
+      if (depth == 2 && only == 0) {  // the cases above are not trivially empty
+        EXPECT_GT(media_count[0], 10);
+        EXPECT_GT(image_count[0], 5);
+        EXPECT_EQ(image_count[1], 3);
+      }
+    }
+  }
+}
+
+TEST_F(LibraryScan, AFullListKeepsWhatTheSearchesOnceKept) {
+  // 3200 files over three levels: the first 2999 in search order stay.
+  use_folder(2);
+  for (int i = 0; i < 1600; i++) tree.file("m/r" + std::to_string(i) + ".mp4");
+  for (int i = 0; i < 800; i++) tree.file("m/s/a" + std::to_string(i) + ".avi");
+  for (int i = 0; i < 800; i++) tree.file("m/s/t/w" + std::to_string(i) + ".wav");
+  rescan_library();
+  ASSERT_EQ(media_count[0], 2999);
+  EXPECT_EQ(media(), reference_scan(folder_path[0], 2).media);
+}
+
+TEST_F(LibraryScan, EachFolderIsReadOnce) {
+  // 1 + 3 + 3 x 2 folders at depth 2, with pictures and media in each.
+  use_folder(2);
+  for (const char* a : {"s0", "s1", "s2"}) {
+    for (const char* b : {"t0", "t1"}) {
+      tree.file(std::string("m/") + a + "/" + b + "/clip.mp4");
+      tree.file(std::string("m/") + a + "/" + b + "/pic.jpg");
+    }
+    tree.file(std::string("m/") + a + "/song.mp3");
+  }
+  int before = posix_folder_reads;
+  rescan_library();
+  EXPECT_EQ(posix_folder_reads - before, 10);
+  EXPECT_EQ(media_count[0], 9);
+  EXPECT_EQ(image_count[0], 6);
+}
+
+TEST_F(LibraryScan, ListsCostOnlyTheSlotsTheLibraryHolds) {
+  use_folder(0);
+  for (int i = 0; i < 3000; i++) tree.file("m/f" + std::to_string(i) + ".mp4");
+  tree.file("m/p.jpg");
+  strcpy(folder_path[1], tree.at("m").c_str());  // a second folder on the same files
+  rescan_library();
+  ASSERT_EQ(media_count[0], 2999);
+  EXPECT_GT(resident_pages(media_list[0], media_list[1]), 150);
+  // Fewer files: no stale entry remains, and the pages past them go back.
+  for (int i = 2; i < 3000; i++) std::filesystem::remove(tree.at("m/f" + std::to_string(i) + ".mp4"));
+  folder_path[1][0] = 0;
+  rescan_library();
+  ASSERT_EQ(media_count[0], 2);
+  // Of the 380 pages only those at the ends of the two emptied ranges may stay. Looked at
+  // before any read below: a read of a given-back page maps the zero page.
+  EXPECT_LE(resident_pages(media_list[0], media_list[kFolderSlots - 1] + kListSlots), 4);
+  EXPECT_LE(resident_pages(image_list[0], image_list[kFolderSlots - 1] + kListSlots), 4);
+  EXPECT_EQ(media(), (std::vector<std::string>{tree.at("m/f0.mp4"), tree.at("m/f1.mp4")}));
+  for (int i = 2; i < 3000; i++) ASSERT_STREQ(media_list[0][i], "") << i;
+  for (int i = 0; i < 3000; i++) ASSERT_STREQ(media_list[1][i], "") << i;
+  EXPECT_EQ(image_count[1], 0);
+  EXPECT_STREQ(image_list[1][0], "");
 }
 
 }  // namespace

@@ -211,6 +211,7 @@ TEST_P(LibraryResumeCheck, TakesThePointUpOnlyWhenItStillHolds) {
   r.resume_folder_count = c.resume_folder_count;
   r.external_state = c.external_state;
   strcpy(r.resume_path, tree.at("a/f12.mp4").c_str());
+  strcpy(r.external_path, "/elsewhere/talk.mp3");
   write_state(r);
   current_folder = 6;
   current_index = 6;
@@ -218,6 +219,18 @@ TEST_P(LibraryResumeCheck, TakesThePointUpOnlyWhenItStillHolds) {
   EXPECT_EQ(resume_pending, c.pending);
   EXPECT_EQ(current_folder, c.folder < 0 ? 6 : c.folder);
   EXPECT_EQ(current_index, c.folder < 0 ? 6 : c.index);
+  // What the player will load first starts opening during the start-up.
+  if (c.pending == 0) {
+    EXPECT_TRUE(fake.loads_ahead.empty());
+  } else if (c.external_state >= 1) {
+    ASSERT_EQ(fake.loads_ahead.size(), 1u);
+    EXPECT_EQ(fake.loads_ahead[0].path, "/elsewhere/talk.mp3");
+    EXPECT_EQ(fake.loads_ahead[0].kind, "sound");
+  } else {
+    ASSERT_EQ(fake.loads_ahead.size(), 1u);
+    EXPECT_EQ(fake.loads_ahead[0].path, tree.at("a/f12.mp4"));
+    EXPECT_EQ(fake.loads_ahead[0].kind, "picture or movie");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix.h"
 #include "tests/platform/test_sdl_fixture.h"
 
 namespace {
@@ -128,6 +129,31 @@ TEST_F(PosixFind, RelativePatternsUseTheWorkingDirectory) {
   EXPECT_EQ(names(find_all("sub/..")), std::vector<std::string>{".."});
   EXPECT_EQ(names(find_all("?.MP4")), std::vector<std::string>{"b.mp4"});
   ASSERT_EQ(chdir(saved), 0);
+}
+
+// A listing is the "*" search made from one reading, and the program's name test is
+// the search's own.
+TEST_F(PosixFind, AListingIsTheWholeSearchReadOnce) {
+  int before = posix_folder_reads;
+  const KitFolderEntry* entries = nullptr;
+  int count = -1;
+  int listing = kit_list_folder(temp.path.c_str(), &entries, &count);
+  ASSERT_GE(listing, 0);
+  EXPECT_EQ(posix_folder_reads - before, 1);
+  std::vector<Found> listed;
+  for (int i = 0; i < count; i++) listed.push_back({entries[i].name, entries[i].is_directory});
+  EXPECT_EQ(listed, find_all(temp.path + "/*"));
+  for (const char* tail : {"*.mp4", "*.MP4", "?.mp4", "CLIP.mp4", "*t*.*", "*", "*.", "[ab].mp4", "b.mp4*"}) {
+    std::vector<std::string> matched;
+    for (int i = 0; i < count; i++) {
+      if (kit_name_matches(tail, entries[i].name)) matched.push_back(entries[i].name);
+    }
+    EXPECT_EQ(matched, names(find_all(temp.path + "/" + tail))) << tail;
+  }
+  kit_find_close(listing);
+  EXPECT_LT(kit_list_folder((temp / "missing").c_str(), &entries, &count), 0);
+  EXPECT_EQ(entries, nullptr);
+  EXPECT_EQ(count, 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +55,35 @@ TEST_F(PosixShell, OpensOnlyExistingFoldersByAbsolutePath) {
       {"xdg-open", "xdg-open", real + "/sub"},
   };
   EXPECT_EQ(spawned, want);
+}
+
+// Without a startable xdg-open the click would do nothing silently: one line says why.
+TEST_F(PosixShell, AnXdgOpenThatCannotStartIsReportedInOneLine) {
+  posix_spawn_program = saved;  // the real start
+  std::filesystem::create_directory(temp / "music");
+  std::filesystem::create_directory(temp / "bin");
+  const std::string real = std::filesystem::canonical(temp / "music").string();
+  const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  struct Case {
+    const char* what;
+    bool present;  // an xdg-open that is no program
+    int error;
+  } cases[] = {{"none on the PATH", false, ENOENT}, {"not executable", true, EACCES}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.present) write_bytes(temp / "bin/xdg-open", "not a program");
+    setenv("PATH", (temp / "bin").c_str(), 1);
+    testing::internal::CaptureStderr();
+    const int result = kit_shell_open(real.c_str());
+    const std::string said = testing::internal::GetCapturedStderr();
+    setenv("PATH", old_path.c_str(), 1);
+    EXPECT_EQ(result, -1);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    for (const std::string& part : {std::string("xdg-open"), real, std::string(strerror(c.error))}) {
+      EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+    }
+  }
 }
 
 // Another copy holds the lock (a child process here): the kit refuses to start

@@ -42,6 +42,7 @@ struct ReaderCase {
 
 TEST(PosixReader, EncodingsAndLineEnds) {
   const std::string e_acute = "\xC3\xA9", smile = "\xF0\x9F\x98\x80";
+  const std::string ideographs = "\xE4\xB8\x80\xE3\x80\x80\xE4\xB8\x80";  // U+4E00 U+3000 U+4E00
   const ReaderCase cases[] = {
       {"mixed line ends", "a\r\nb\nc\rd", 0, {"a", "b", "c", "d"}},
       {"empty lines kept", "\r\n\n\r\nx\n", 0, {"", "", "", "x"}},
@@ -50,6 +51,12 @@ TEST(PosixReader, EncodingsAndLineEnds) {
       {"utf-16le with mark", "\xFF\xFE" + utf16(u"hi\r\n\u00E9", false), 0, {"hi", e_acute}},
       {"utf-16be with mark", "\xFE\xFF" + utf16(u"hi\n\u00E9\r\nz", true), 0, {"hi", e_acute, "z"}},
       {"utf-16le without mark", utf16(u".avi\r\n.mp4\r\n", false), 0, {".avi", ".mp4"}},
+      {"utf-16le without mark, zero low bytes first", utf16(u"\u4E00\u3000\u4E00\r\n1\r\n", false), 0,
+       {ideographs, "1"}},
+      {"utf-16be without mark, zero low bytes first", utf16(u"\u4E00\u3000\u4E00\n1", true), 0,
+       {ideographs, "1"}},
+      {"utf-16le without mark or line end", utf16(u"12\u4E00ab", false), 0, {"12\xE4\xB8\x80""ab"}},
+      {"utf-8 ideographs", ideographs + "\r\n1", 0, {ideographs, "1"}},
       {"utf-16le named", "\xFF\xFE" + utf16(u"ab", false), kCodeUtf16Le, {"ab"}},
       {"surrogate pair", "\xFF\xFE" + utf16(u"\U0001F600!", false), 0, {smile + "!"}},
       {"empty file", "", 0, {}},
@@ -59,6 +66,22 @@ TEST(PosixReader, EncodingsAndLineEnds) {
     SCOPED_TRACE(c.name);
     write_bytes(temp / "f.txt", c.bytes);
     EXPECT_EQ(read_lines(temp / "f.txt", c.encoding, 250), c.lines);
+  }
+}
+
+// Zero bytes that are not UTF-16 text (a zero-filled tail, a stray NUL) leave the
+// bytes as they are.
+TEST(PosixReader, ZerosOutsideUtf16AreBytes) {
+  TempFolder temp;
+  for (const std::string& bytes : {std::string("1\n") + std::string(600, '\0'),
+                                   std::string("ab\ncd\0e\nf\n", 11)}) {
+    write_bytes(temp / "f.txt", bytes);
+    int r = kit_file_open((temp / "f.txt").c_str(), 0);
+    ASSERT_GT(r, 0);
+    char line[16];
+    EXPECT_EQ(kit_file_gets(line, sizeof line, r), static_cast<int>(bytes.find('\n')));
+    EXPECT_EQ(std::string(line), bytes.substr(0, bytes.find('\n')));
+    EXPECT_EQ(kit_release(r), 0);
   }
 }
 

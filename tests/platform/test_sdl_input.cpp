@@ -1,5 +1,6 @@
 // Keys by DirectInput scan code, mouse, wheel, drops and the close request, fed
 // through the window's event queue.
+#include <functional>
 #include <string>
 
 #include "tests/platform/test_sdl_fixture.h"
@@ -22,6 +23,22 @@ void push_button(Uint8 button, bool down, int x, int y) {
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.x = x;
   e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+void push_motion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+}
+
+void push_window_event(SDL_WindowEventID event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  e.window.windowID = kit_main_window();
   SDL_PushEvent(&e);
 }
 
@@ -101,6 +118,38 @@ TEST_F(SdlKit, MouseButtonsAndPosition) {
   push_button(SDL_BUTTON_MIDDLE, true, 13, 35);
   keys_down();
   EXPECT_EQ(kit_mouse_buttons(), 1);
+}
+
+// Leaving the window through a band must not leave the pointer standing in it.
+TEST_F(SdlKit, APointerThatLeftTheWindowIsAway) {
+  const int away = kPointerAway;
+  struct Step {
+    const char* what;
+    std::function<void()> events;
+    int x, y;
+  } steps[] = {
+      {"in the top band", [] { push_motion(600, 3); }, 600, 3},
+      {"gone", [] { push_window_event(SDL_WINDOWEVENT_LEAVE); }, away, away},
+      {"still gone", [] {}, away, away},
+      {"back", [] { push_window_event(SDL_WINDOWEVENT_ENTER); push_motion(610, 400); }, 610, 400},
+      {"left with the button held", [] {
+         push_button(SDL_BUTTON_LEFT, true, 610, 670);
+         push_motion(612, 674);
+         push_window_event(SDL_WINDOWEVENT_LEAVE);
+       }, 612, 674},
+      {"dragged past the edge", [] { push_motion(615, 690); }, 615, 690},
+      {"released out there", [] { push_button(SDL_BUTTON_LEFT, false, 615, 690); }, 615, 690},
+      {"then gone", [] { push_window_event(SDL_WINDOWEVENT_LEAVE); }, away, away},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.events();
+    keys_down();
+    int x = 0, y = 0;
+    kit_mouse_pos(&x, &y);
+    EXPECT_EQ(x, s.x);
+    EXPECT_EQ(y, s.y);
+  }
 }
 
 TEST_F(SdlKit, WheelKeepsTheRemainder) {

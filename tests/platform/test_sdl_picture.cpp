@@ -13,6 +13,8 @@ extern "C" {
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/picture.h"
 #include "tests/platform/test_av_media.h"
@@ -58,6 +60,13 @@ std::string exif(int orientation, bool big_endian) {
            be16(orientation) + be16(0) + be32(0);
   return std::string("II*\0", 4) + le32(8) + le16(1) + le16(0x0112) + le16(3) + le32(1) + le16(orientation) +
          le16(0) + le32(0);
+}
+
+// A JPEG with an Exif segment naming an orientation.
+std::string with_exif(const std::string& jpeg, int orientation, bool big_endian) {
+  std::string segment = "Exif" + std::string(2, '\0') + exif(orientation, big_endian);
+  return jpeg.substr(0, 2) + "\xFF\xE1" + be16(static_cast<uint32_t>(segment.size() + 2)) + segment +
+         jpeg.substr(2);
 }
 
 // Offset of a PNG's chunk of this type, or npos.
@@ -176,10 +185,8 @@ TEST_F(SdlPicture, ExifOrientationTurnsThePictureUpright) {
   ASSERT_EQ(jpeg.compare(0, 2, "\xFF\xD8"), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << (c.big_endian ? " MM" : " II"));
-    std::string segment = "Exif" + std::string(2, '\0') + exif(c.orientation, c.big_endian);
     std::string path = temp / "turned.jpg";
-    write_bytes(path, jpeg.substr(0, 2) + "\xFF\xE1" + be16(static_cast<uint32_t>(segment.size() + 2)) +
-                          segment + jpeg.substr(2));
+    write_bytes(path, with_exif(jpeg, c.orientation, c.big_endian));
     int image = kit_load_image(path.c_str(), 0);
     ASSERT_GT(image, 0);
     int w = 0, h = 0;
@@ -349,4 +356,198 @@ TEST_F(SdlPicture, FfmpegMessagesAreRateLimited) {
   EXPECT_NE(text.find("messages left out"), std::string::npos);
   EXPECT_EQ(text.find("after a pause"), std::string::npos) << "still the same file";
   EXPECT_NE(text.find("next file"), std::string::npos);
+}
+
+// ---- pictures loaded in the background keep the pixels the window shows ----------
+
+namespace {
+
+class SdlPictureRoom : public SdlPicture {
+ protected:
+  SdlPictureRoom() {
+    screen_w = 256;
+    screen_h = 128;
+  }
+  int load_in_background(const std::string& path) {
+    kit_async_load(1);
+    int image = kit_load_image(path.c_str(), 0);
+    kit_async_load(0);
+    for (int i = 0; i < 4000 && kit_async_state(image) == 1; i++) SDL_Delay(5);
+    return kit_async_state(image) == 0 ? image : -1;
+  }
+  // The picture loaded at once, every pixel kept, and in the background; each
+  // reports w x h.
+  std::pair<int, int> load_both(const std::string& path, int w, int h) {
+    int whole = kit_load_image(path.c_str(), 0);
+    int small = load_in_background(path);
+    for (int image : {whole, small}) {
+      int iw = 0, ih = 0;
+      EXPECT_EQ(kit_image_size(image, &iw, &ih), 0);
+      EXPECT_EQ(iw, w);
+      EXPECT_EQ(ih, h);
+    }
+    return {whole, small};
+  }
+  // The pixels the picture's texture holds, w x h.
+  std::pair<int, int> kept(int image) {
+    SDL_Texture* t = nullptr;
+    SDL_Rect rect;
+    bool alpha;
+    int w = 0, h = 0;
+    if (sdl_image_source(image, &t, &rect, &alpha)) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    return {w, h};
+  }
+  // The whole window with the picture drawn about its centre at the window's centre.
+  std::vector<uint32_t> drawn(int image, double scale) {
+    int w = 0, h = 0;
+    kit_image_size(image, &w, &h);
+    kit_clear_target();
+    kit_draw_pivot(128, 64, w / 2, h / 2, scale, 0, image, 0, 0, 0);
+    std::vector<uint32_t> out(256 * 128);
+    EXPECT_EQ(sdl_read_pixels(kBackBuffer, 0, 0, 256, 128, out.data()), 0);
+    return out;
+  }
+  // Mean difference of the channels of two drawings, over every pixel.
+  static double mean_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); i++) {
+      sum += std::abs(red(a[i]) - red(b[i])) + std::abs(green(a[i]) - green(b[i])) +
+             std::abs(blue(a[i]) - blue(b[i]));
+    }
+    return sum / (3.0 * static_cast<double>(a.size()));
+  }
+};
+
+// cells.*: 1600 x 800, quarters red, lime / blue, white, black bars 24 wide every 200
+// from 100. Drawn at 1/8 about the window's centre: the rectangle (28, 14)-(228, 114).
+// Letters at the middles of cells and of a bar, and just outside the rectangle.
+std::string cells_seen(const std::vector<uint32_t>& window) {
+  auto at = [&](int px, int py) { return colour_letter(window[static_cast<size_t>(py) * 256 + px]); };
+  std::string seen;
+  for (int cy : {212, 612}) {
+    for (int cx : {212, 612, 1012, 1412}) seen += at(28 + cx / 8, 14 + cy / 8);
+  }
+  return seen + at(28 + 312 / 8, 14 + 212 / 8) + at(28, 14) + at(227, 113) + at(27, 64) + at(228, 64) +
+         at(128, 13) + at(128, 114);
+}
+
+}  // namespace
+
+// The pixels kept: enough to show the whole picture in the room upright or on its
+// side at the zoom, no more than the picture has; a JPEG decoded at the smallest
+// scale by halves that still gives them.
+TEST(SdlPicturePlan, KeepsWhatTheRoomShowsAtTheZoom) {
+  struct Case {
+    PictureKind kind;
+    uint32_t w, h;
+    int limit, room_w, room_h;
+    double zoom;
+    int shrink, full_w, full_h, keep_w, keep_h;
+  } cases[] = {
+      // 4000 x 3000 whole in 1440 x 810 at 0.27; 1/4 would give 1000 wide.
+      {kPictureJpeg, 4000, 3000, 16384, 1440, 810, 1, 1, 4000, 3000, 1080, 810},
+      {kPictureJpeg, 4000, 3000, 16384, 1440, 810, 1.8, 1, 4000, 3000, 1944, 1458},
+      {kPictureJpeg, 4000, 3000, 16384, 1440, 810, 4, 0, 4000, 3000, 4000, 3000},
+      {kPictureJpeg, 4000, 3000, 16384, 1440, 810, 0.5, 1, 4000, 3000, 1080, 810},  // never below 1
+      {kPicturePng, 4000, 3000, 16384, 1440, 810, 1, 0, 4000, 3000, 1080, 810},
+      // Standing, the picture is largest turned on its side.
+      {kPictureJpeg, 3000, 4000, 16384, 1440, 810, 1, 1, 3000, 4000, 810, 1080},
+      {kPictureJpeg, 4001, 3001, 16384, 1440, 810, 1, 1, 4001, 3001, 1080, 810},
+      {kPictureJpeg, 1000, 750, 16384, 1440, 810, 1, 0, 1000, 750, 1000, 750},  // smaller than the room
+      {kPictureJpeg, 4000, 3000, 16384, 0, 0, 1, 0, 4000, 3000, 4000, 3000},    // no room: every pixel
+      {kPictureJpeg, 4000, 3000, 16384, 1, 1, 1, 3, 4000, 3000, 1, 1},
+      // Over the cap: halved first, then kept for the room.
+      {kPictureJpeg, 8200, 8200, 16384, 0, 0, 1, 1, 4100, 4100, 4100, 4100},
+      {kPictureJpeg, 8200, 8200, 16384, 1440, 810, 1, 3, 4100, 4100, 810, 810},
+      // Over the largest texture: its size is the texture's, kept as before for the room.
+      {kPictureJpeg, 4000, 3000, 2048, 0, 0, 1, 0, 2048, 1536, 2048, 1536},
+      {kPictureJpeg, 4000, 3000, 2048, 1440, 810, 1, 1, 2048, 1536, 1080, 810},
+      {kPicturePng, 60000, 60000, 16384, 1440, 810, 1, -1, 0, 0, 0, 0},  // refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " kind " << c.kind << " in " << c.room_w << " x "
+                                    << c.room_h << " zoom " << c.zoom << " limit " << c.limit);
+    PictureHeader header;
+    header.kind = c.kind;
+    header.width = c.w;
+    header.height = c.h;
+    PicturePlan plan = sdl_picture_plan(header, c.limit, c.room_w, c.room_h, c.zoom);
+    EXPECT_EQ(plan.shrink, c.shrink);
+    if (plan.shrink < 0) continue;
+    EXPECT_EQ(plan.full_w, c.full_w);
+    EXPECT_EQ(plan.full_h, c.full_h);
+    EXPECT_EQ(plan.keep_w, c.keep_w);
+    EXPECT_EQ(plan.keep_h, c.keep_h);
+  }
+}
+
+// A picture with more pixels than the window shows, loaded in the background, keeps
+// what the window shows, reports its own size and draws as the whole picture does.
+TEST_F(SdlPictureRoom, KeepsThePixelsTheWindowShowsAndDrawsTheSame) {
+  struct Case {
+    const char* file;
+    int kept_w, kept_h;
+  } cases[] = {
+      // Fitting the window whole upright takes 1/6.25: 256 x 128, decoded at 1/4.
+      {"cells.jpg", 256, 128},
+      {"cells.png", 256, 128},           // no scaled decoding: scaled after
+      {"cells_lossless.jpg", 256, 128},  // not decoded scaled by FFmpeg: scaled after
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto [whole, small] = load_both(media(c.file), 1600, 800);
+    EXPECT_EQ(kept(whole), std::make_pair(1600, 800));
+    EXPECT_EQ(kept(small), std::make_pair(c.kept_w, c.kept_h));
+    std::vector<uint32_t> from_whole = drawn(whole, 0.125), from_small = drawn(small, 0.125);
+    EXPECT_EQ(cells_seen(from_whole), "RRGGBBWWKRWKKKK");
+    EXPECT_EQ(cells_seen(from_small), cells_seen(from_whole));
+    EXPECT_LT(mean_difference(from_small, from_whole), 4.0);
+    kit_release(whole);
+    kit_release(small);
+  }
+}
+
+// A camera's quarter turn is applied to the pixels kept, and the size reported turns.
+TEST_F(SdlPictureRoom, KeptPixelsAreTurnedUpright) {
+  std::string path = temp / "turned.jpg";
+  write_bytes(path, with_exif(read_bytes(media("cells.jpg")), 6, false));
+  auto [whole, small] = load_both(path, 800, 1600);
+  // Whole on its side takes 1/6.25 of the turned picture: 128 x 256.
+  EXPECT_EQ(kept(small), std::make_pair(128, 256));
+  std::vector<uint32_t> from_whole = drawn(whole, 0.0625), from_small = drawn(small, 0.0625);
+  auto corners = [](const std::vector<uint32_t>& v) {
+    // 50 x 100 from (103, 14): the middles of the corner cells.
+    auto at = [&](int x, int y) { return colour_letter(v[static_cast<size_t>(y) * 256 + x]); };
+    return std::string{at(114, 27), at(139, 27), at(114, 102), at(139, 102)};
+  };
+  EXPECT_EQ(corners(from_whole), "BRWG");
+  EXPECT_EQ(corners(from_small), "BRWG");
+  EXPECT_LT(mean_difference(from_small, from_whole), 4.0);
+}
+
+// Drawn larger than its pixels, a picture gets more from a background load; the
+// next one loaded in the background keeps that much at once, until pictures are
+// drawn small again.
+TEST_F(SdlPictureRoom, DrawnLargerAPictureIsDecodedAgainWithMorePixels) {
+  std::string path = media("cells.jpg");
+  int whole = kit_load_image(path.c_str(), 0);
+  int small = load_in_background(path);
+  ASSERT_EQ(kept(small), std::make_pair(256, 128));
+  std::vector<uint32_t> from_whole = drawn(whole, 0.5);
+  drawn(small, 0.5);  // asks for 800 x 400
+  for (int i = 0; i < 4000 && kept(small).first == 256; i++) {
+    SDL_Delay(5);
+    drawn(small, 0.5);
+  }
+  EXPECT_EQ(kept(small), std::make_pair(800, 400));
+  int w = 0, h = 0;
+  kit_image_size(small, &w, &h);
+  EXPECT_EQ(w, 1600);
+  EXPECT_LT(mean_difference(drawn(small, 0.5), from_whole), 3.0);
+  int next = load_in_background(path);
+  EXPECT_EQ(kept(next), std::make_pair(800, 400));
+  drawn(next, 0.125);
+  int after = load_in_background(path);
+  EXPECT_EQ(kept(after), std::make_pair(256, 128));
+  for (int image : {whole, small, next, after}) kit_release(image);
 }

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "tests/platform/test_sdl_fixture.h"
 
@@ -119,6 +120,25 @@ TEST_F(SdlDraw, DrawForms) {
       EXPECT_EQ(at(p.x, p.y), p.colour) << "at " << p.x << "," << p.y << std::hex << " got " << at(p.x, p.y);
     }
   }
+}
+
+// The interface sheet loads in the background; cutting it waits for it.
+TEST_F(SdlDraw, CutsOfASheetStillLoadingWaitForIt) {
+  std::string path;
+  for (const auto& e : std::filesystem::directory_iterator(temp.path)) path = e.path();
+  ASSERT_NE(path.find(".png"), std::string::npos);  // the quadrants the fixture wrote
+  kit_async_load(1);
+  int loading = kit_load_image(path.c_str(), 0);
+  kit_async_load(0);
+  int cut = kit_image_cut(8, 8, 8, 8, loading);
+  ASSERT_GT(cut, 0);
+  EXPECT_EQ(kit_release(loading), 0);
+  kit_draw(0, 0, cut, 1);
+  EXPECT_EQ(at(4, 4), kBlue);
+  kit_async_load(1);
+  int missing = kit_load_image((temp / "none.png").c_str(), 0);
+  kit_async_load(0);
+  EXPECT_EQ(kit_image_cut(0, 0, 8, 8, missing), -1);
 }
 
 TEST_F(SdlDraw, CutsSurviveTheSheet) {

@@ -1,5 +1,7 @@
 // The slideshow: timing, fades, failures, history and the shared load slot.
 #include <climits>
+#include <functional>
+#include <vector>
 
 #include "tests/playback/playback_fixture.h"
 
@@ -9,6 +11,36 @@ class PlaybackSlideshow : public PlaybackTest {
     for (int i = 0; i < n; i++) add_image(0, "p" + std::to_string(i) + ".png");
   }
   bool showing() const { return image_state == kImageShowing; }
+  // Something that changes the pick happens after the next image was loaded early:
+  // that image is let go, and the pick chooses as it would have without it (the
+  // history's entry 1 when replay).
+  void change_in_the_last_second(const std::function<void()>& change, bool replay) {
+    images(6);
+    image_time = 200;
+    ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+    ASSERT_TRUE(run_until([&] { return !showing(); }, 4000));  // a second image into the history
+    ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+    int before = image_history[1];
+    ASSERT_TRUE(run_until([&] { return !other_loads().empty(); }, 3000));
+    int early = other_loads()[0];
+    change();
+    ASSERT_TRUE(run_until([&] { return image_state == kImageLoading; }, 2000));
+    EXPECT_NE(image_handle, early);
+    EXPECT_EQ(fake.images.count(early), 0u);  // released
+    if (replay) {
+      EXPECT_EQ(image_global_index, before);
+    }
+    ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+    EXPECT_TRUE(other_loads().empty());
+  }
+  // Picture loads still held besides the shown image: the next image loaded early.
+  std::vector<int> other_loads() const {
+    std::vector<int> handles;
+    for (const auto& [handle, image] : fake.images) {
+      if (handle != image_handle && image.path.rfind("/media/", 0) == 0) handles.push_back(handle);
+    }
+    return handles;
+  }
   // Frames until the shown image is released; the time it was on screen.
   int shown_for() {
     int t0 = -1;
@@ -108,20 +140,23 @@ TEST_F(PlaybackSlideshow, FiveFailuresInARowStopTheSlideshowForGood) {
 }
 
 TEST_F(PlaybackSlideshow, SuccessResetsTheFailureCount) {
-  add_image(0, "bad.png", FakeImageFile{64, 48, 1, true});
-  add_image(0, "good.png");
-  for (int i = 0; i < 30 && image_fail_count < 4; i++) {
-    ASSERT_TRUE(run_until([&] { return image_state == kImageFailed || showing(); }, 20000));
-    if (showing()) {
-      image_shown_ms = image_forced_ms();
-      ASSERT_TRUE(run_until([&] { return !showing(); }, 1000));
-    } else {
-      press_and_release();
-    }
+  add_image(0, "bad0.png", FakeImageFile{64, 48, 1, true});
+  add_image(0, "bad1.png", FakeImageFile{64, 48, 1, true});
+  for (int failure = 1; failure <= 4; failure++) {
+    ASSERT_TRUE(run_until([&] { return image_state == kImageFailed; }, 1000)) << failure;
+    EXPECT_EQ(image_fail_count, failure);
+    if (failure < 4) press_and_release();
   }
-  fake.image_files["/media/f0/bad.png"].fail = false;
-  ASSERT_TRUE(run_until([&] { return showing(); }, 20000));
+  for (auto& [path, file] : fake.image_files) file.fail = false;  // repaired before the fifth
+  press_and_release();
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
   EXPECT_EQ(image_fail_count, 0);
+  for (auto& [path, file] : fake.image_files) file.fail = true;
+  image_shown_ms = image_forced_ms();
+  ASSERT_TRUE(run_until([&] { return image_state == kImageFailed; }, 1000));
+  EXPECT_EQ(image_fail_count, 1);  // the fifth failure in all, the first in a row
+  press_and_release();
+  ASSERT_TRUE(run_until([&] { return image_state == kImageLoading; }, 1000));
 }
 
 TEST_F(PlaybackSlideshow, FailedReplayIsFollowedByANewImageNotARetry) {
@@ -245,4 +280,49 @@ TEST_F(PlaybackSlideshow, HugeStoredImageTimeIsSaturated) {
   image_shown_ms = INT_MAX - 5;
   frame();
   EXPECT_EQ(image_shown_ms, INT_MAX);  // the shown time stops at the top
+}
+
+// The next image is picked and loaded in the last second of the shown one, and taken
+// by the pick with everything the pick records, so the cover has nothing to wait for.
+TEST_F(PlaybackSlideshow, NextImageLoadsInTheLastSecondAndIsTakenByThePick) {
+  images(6);
+  image_time = 200;  // 3000 ms
+  ASSERT_TRUE(run_until([&] { return showing(); }, 1000));
+  int first = image_global_index;
+  ASSERT_TRUE(run_until([&] { return image_shown_ms >= 1900; }, 3000));
+  EXPECT_TRUE(other_loads().empty());
+  ASSERT_TRUE(run_until([&] { return !other_loads().empty(); }, 200));
+  EXPECT_GE(image_shown_ms, 2000);
+  EXPECT_LT(image_shown_ms, 2040);
+  int early = other_loads()[0];
+  EXPECT_EQ(fade_target[kFadeImage], 0);  // the shown image is not touched by it
+  int last_pos = image_recent_pick_pos;
+  ASSERT_TRUE(run_until([&] { return !showing(); }, 2000));
+  EXPECT_EQ(image_recent_pick_pos, last_pos);  // nothing recorded before the pick
+  EXPECT_EQ(image_history[0], first);
+  frame();
+  EXPECT_EQ(image_state, kImagePick);
+  frame();
+  EXPECT_EQ(image_state, kImageLoading);
+  EXPECT_EQ(image_handle, early);
+  EXPECT_EQ(load_kind, kLoadImage);
+  EXPECT_NE(image_global_index, first);
+  EXPECT_EQ(image_history[0], image_global_index);
+  EXPECT_EQ(image_history[1], first);
+  EXPECT_EQ(image_recent_picks[last_pos], image_global_index);
+  frame();
+  EXPECT_TRUE(showing());
+  EXPECT_TRUE(other_loads().empty());
+}
+
+TEST_F(PlaybackSlideshow, PreviousImageInTheLastSecondLetsTheEarlyImageGo) {
+  change_in_the_last_second([] { force_previous_image(); }, true);
+}
+
+TEST_F(PlaybackSlideshow, RescanInTheLastSecondLetsTheEarlyImageGo) {
+  change_in_the_last_second([] { recount_library(); }, false);
+}
+
+TEST_F(PlaybackSlideshow, MovieFolderChosenInTheLastSecondLetsTheEarlyImageGo) {
+  change_in_the_last_second([] { last_folder = 0; }, false);
 }

@@ -75,6 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, 400, {k250x, std::string(50, 'y'), ""}}}},
         ReaderCase{"Utf16WithByteOrderMark", "utf16_bom.srt",
                    {{0, 2400, {"Caf\xC3\xA9 \xE5\xAD\x97\xE5\xB9\x95", "", ""}}}},
+        // Without a mark, letters with a zero low byte (U+4E00, U+3000) beside the
+        // times' zero high bytes: the line ends tell the byte order.
+        ReaderCase{"Utf16LeWithoutMark", "utf16le_no_mark.srt",
+                   {{0, 2400, {"\xE4\xB8\x80\xE3\x80\x80\xE5\xAD\x97\xE5\xB9\x95", "", ""}},
+                    {1, 4400, {"\xE3\x80\x80""Ab", "", ""}}}},
+        ReaderCase{"Utf16BeWithoutMark", "utf16be_no_mark.srt",
+                   {{0, 2400, {"\xE4\xB8\x80\xE3\x80\x80\xE5\xAD\x97\xE5\xB9\x95", "", ""}},
+                    {1, 4400, {"\xE3\x80\x80""Ab", "", ""}}}},
         // Sums wrap as 32-bit numbers do; digits beyond 32 bits saturate first.
         ReaderCase{"HugeNumbersWrap", "huge_numbers.srt", {{0, 1701372104, {"Huge", "", ""}}}},
         ReaderCase{"NulEndsTheTextNotTheCue", "nul_in_text.srt",
@@ -91,6 +99,31 @@ std::string numbered_cues(int n) {
     s += line;
   }
   return s;
+}
+
+// Empty lines count towards the lines read: a cue behind too many of them is not read.
+TEST(SrtFile, ReadingStopsAfterTheLineLimit) {
+  struct Case {
+    const char* end;
+    int empty_lines;
+    int cues;
+  };
+  const Case cases[] = {{"\n", kSrtLinesRead - 10, 2}, {"\n", kSrtLinesRead, 1},
+                        {"\r\n", kSrtLinesRead - 10, 2}, {"\r\n", 4 * kSrtLinesRead, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.end == std::string("\n") ? "LF " : "CR LF ") + std::to_string(c.empty_lines));
+    fake_reset();
+    TempTree tree;
+    std::string end = c.end, file = "1" + end + "00:00:01,000 --> 00:00:02,000" + end + "first" + end;
+    for (int i = 0; i < c.empty_lines; i++) file += end;
+    file += "2" + end + "00:00:09,000 --> 00:00:10,000" + end + "second" + end;
+    tree.file("clip.srt", file);
+    load_subtitles(tree.at("clip.mp4").c_str());
+    EXPECT_EQ(subtitles_found, 1);
+    EXPECT_EQ(cue_count, c.cues);
+    EXPECT_STREQ(cue_text[0][0], "first");
+    EXPECT_STREQ(cue_text[1][0], c.cues == 2 ? "second" : "");
+  }
 }
 
 TEST(SrtFile, SixThousandCuesGiveTheFirst4999) {

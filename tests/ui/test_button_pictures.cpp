@@ -167,7 +167,11 @@ TEST_F(UiTest, TheSelectButtonMarksEachChangedSetting) {
   struct Case {
     int rarity, interval, offset;
     int marks;
-  } cases[] = {{0, 0, 0, 0}, {1, 0, 0, 1}, {0, 3, -2, 2}, {5, 8, 9, 3}, {99, -1, 77, 3}};
+  } cases[] = {
+      {0, 0, 0, 0}, {1, 0, 0, 1}, {0, 3, -2, 2},
+      // Out of range, rarity and interval behave as 0; an offset beyond 9 still counts
+      // (the tag volume clamps the sum it is part of).
+      {9, 0, 0, 0}, {6, 9, 0, 0}, {-1, -2, 0, 0}, {99, -1, 77, 1}, {5, 8, 9, 3}};
   for (const Case& c : cases) {
     folder_rarity[0] = c.rarity;
     folder_interval[0] = c.interval;

@@ -88,6 +88,23 @@ TEST_F(MenuTest, APointerOnOrOutsideTheEdgeNeverWakesTheMenu) {
   EXPECT_GT(menu_timer, 0);
 }
 
+// The kit reports a pointer that left the window as away; whatever the window's size,
+// that place is in no band, so the menu hides as for a pointer at rest.
+TEST_F(MenuTest, APointerThatLeftThroughABandLetsTheMenuHide) {
+  const int sizes[][2] = {{1400, 1080}, {720, 720}, {3840, 2160}, {1200, 675}};
+  for (const auto& size : sizes) {
+    use_layout(size[0], size[1]);
+    for (const int y : {1, usable_height - 1}) {
+      SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1] << " y " << y);
+      menu_timer = 0;
+      frame(centre_x, y);
+      EXPECT_EQ(frames_until_hidden(centre_x, y), -1);  // kept while it rests in the band
+      // 483 ms were left after the last frame in the band: hidden in the 29th frame away.
+      EXPECT_EQ(frames_until_hidden(kPointerAway, kPointerAway), 29);
+    }
+  }
+}
+
 TEST_F(MenuTest, AHeldButtonWakesTheMenuWithoutMovement) {
   frame(100, 540);
   frames_until_hidden(100, 540);

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "app/data_folder.h"
 #include "tests/fake_kit/fake_kit.h"
 #include "ui/sheet.h"
 
@@ -115,4 +116,20 @@ TEST_F(Sheet, MissingFilesLeaveMinusOne) {
   EXPECT_TRUE(image(top_panel).screen);
   EXPECT_TRUE(image(bar_panel).screen);
   EXPECT_TRUE(image(page_panel).screen);
+}
+
+// Found beside the executable or in an install, the pictures are read from there and
+// not from the working folder.
+TEST_F(Sheet, PicturesAreReadFromTheDataFolder) {
+  const std::string folder = "/opt/tasvile/share/tasvile/";
+  snprintf(data_folder, sizeof data_folder, "%s", folder.c_str());
+  fake.image_files.clear();
+  fake.image_files[folder + "sys/zt/zt_opt.png"] = {1400, 1335};
+  fake.image_files[folder + "sys/zt/zt_grd1.png"] = {512, 64};
+  fake.image_files["sys/zt/zt_grd2.png"] = {512, 64};
+  init_interface_sheet();
+  EXPECT_NE(ui_icons[79], -1);
+  EXPECT_NE(small_digits[11], -1);
+  EXPECT_EQ(image(frame_images[0]).path, folder + "sys/zt/zt_grd1.png");
+  EXPECT_EQ(frame_images[1], -1);
 }
