@@ -39,7 +39,8 @@ bool held_unchanged(SDL_Texture* target) {
   auto it = drawn.find(target);
   if (it == drawn.end() || it->second.generation != sdl_texture_generation(target)) return false;
   const std::vector<SdlDraw>& was = it->second.draws;
-  return was.size() == held.size() && memcmp(was.data(), held.data(), sizeof(SdlDraw) * held.size()) == 0;
+  if (was.size() != held.size()) return false;
+  return held.empty() || memcmp(was.data(), held.data(), sizeof(SdlDraw) * held.size()) == 0;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The clock of a voice between the device's blocks, on made-up device timings: it
 // runs smoothly through the wander of the device's timer, follows a seek or a new
-// rate at once, and never runs past what the device was given.
+// rate at once, and waits for a device that stalls. And a movie's next frame due.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/av/av.h"
+#include "test_av_media.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(TvkClock, KeepsThePaceOfADeviceThatRunsFast) {
 // A device that stalls: the clock runs on a block past what it was given (a device
 // asks for its next block while playing the last), waits there, and goes on from there
 // without a jump when blocks come again.
-TEST(TvkClock, HoldsAtTheEndOfWhatTheDeviceWasGiven) {
+TEST(TvkClock, WaitsABlockPastWhatAStalledDeviceWasGiven) {
   std::vector<double> times;
   for (int i = 0; i < 100; i++) times.push_back(100.0 + i * kBlock);
   const double stalled = times.back();
@@ -105,6 +106,59 @@ TEST(TvkClock, FollowsASeekOrANewRateAtOnce) {
     tvk_clock_heard(&c, k.time, kBlock * k.rate, at(t), k.rate);
     EXPECT_NEAR(tvk_clock_read(&c, at(t)), k.time, 1e-6);
     EXPECT_NEAR(tvk_clock_read(&c, at(t + 0.01)), k.time + 0.01 * k.rate, 1e-6);
+  }
+}
+
+// A playing movie tells when its next frame falls due: never more than a frame ahead
+// (half that at twice the speed), and waiting that long brings the next frame. Paused,
+// it tells none.
+TEST(TvkMovieDue, WaitingTheDueTimeBringsTheNextFrame) {
+  struct Case {
+    const char* file;
+    double rate;
+    int frame_ms;
+  } const cases[] = {{"good.mp4", 1.0, 40}, {"silent.mp4", 1.0, 33}, {"long.mp4", 2.0, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    int movie = kit_load_image(tvk_media(c.file).c_str(), 0);
+    ASSERT_NE(movie, -1);
+    kit_movie_volume(0, movie);
+    if (c.rate != 1.0) {
+      ASSERT_EQ(kit_movie_speed(movie, c.rate), 0);
+      ASSERT_TRUE(tvk_wait_seek(movie));
+    }
+    EXPECT_EQ(kit_movie_due_ms(movie), -1) << "not playing";
+    kit_movie_play(movie, 1, 0);
+    double first, now;
+    uint64_t stamp;
+    ASSERT_TRUE(tvk_test_movie_shown(movie, &first, &stamp));
+    for (int waited = 0; waited < 2000; waited += 5) {  // the sound starts
+      kit_wait_ms(5);
+      tvk_test_movie_advance(movie);
+      if (tvk_test_movie_shown(movie, &now, &stamp) && now > first) break;
+    }
+    int tries = 0, brought = 0;
+    for (int i = 0; i < 30 && tries < 15; i++) {
+      tvk_test_movie_advance(movie);
+      double before, after;
+      ASSERT_TRUE(tvk_test_movie_shown(movie, &before, &stamp));
+      const int due = kit_movie_due_ms(movie);
+      if (due < 0) {  // the next frame is not decoded yet
+        kit_wait_ms(5);
+        continue;
+      }
+      EXPECT_LE(due, c.frame_ms / c.rate + 1);
+      kit_wait_ms(due);
+      tvk_test_movie_advance(movie);
+      ASSERT_TRUE(tvk_test_movie_shown(movie, &after, &stamp));
+      tries++;
+      brought += after > before;
+    }
+    EXPECT_GE(tries, 10);
+    EXPECT_GE(brought, tries * 4 / 5) << "of " << tries;  // a stalled sound device may hold the clock
+    kit_movie_pause(movie, 0);
+    EXPECT_EQ(kit_movie_due_ms(movie), -1) << "paused";
+    kit_release(movie);
   }
 }
 

@@ -195,6 +195,11 @@ TEST_F(SdlFrame, PresentsOnlyAChangedPicture) {
     kit_draw_box(2, 2, 10, 10, kit_colour(panel_red, 0, 0), 1, 1);
     kit_set_target(kBackBuffer);
   };
+  auto clear_panel = [&] {
+    kit_set_target(panel);
+    kit_clear_target();
+    kit_set_target(kBackBuffer);
+  };
   redraw_panel();
   char keys[256];
   struct Step {
@@ -234,6 +239,9 @@ TEST_F(SdlFrame, PresentsOnlyAChangedPicture) {
        [] {}, 1},
       {"the panel cleared and drawn as two frames ago", redraw_panel, [] {}, 1},
       {"nothing changed since", [] {}, [] {}, 0},
+      {"the panel cleared and left empty", clear_panel, [] {}, 1},
+      {"the panel cleared and left empty again", clear_panel, [] {}, 0},
+      {"the panel drawn again", redraw_panel, [] {}, 1},
       {"the window resized",
        [&] {
          kit_window_resize(200, 150);
@@ -319,6 +327,23 @@ TEST_F(SdlFrame, APanelDrawnAgainTheSameKeepsItsPixels) {
   draw_panel();
   EXPECT_EQ(pixel(panel, x + 2, 4), kRed) << "read before the program turned to another target";
   kit_set_target(kBackBuffer);
+}
+
+// A panel the interface clears and leaves empty (nothing on it to show) is no change
+// either, from the first frame it is drawn.
+TEST_F(SdlFrame, APanelLeftEmptyIsNoChange) {
+  int panel = kit_make_screen(40, 20, 1);
+  auto frame = [&] {
+    return presents_of([&] {
+      kit_set_target(panel);
+      kit_clear_target();
+      kit_set_target(kBackBuffer);
+      kit_draw(0, 0, panel, 1);
+    });
+  };
+  EXPECT_EQ(frame(), 1);
+  EXPECT_EQ(frame(), 0);
+  EXPECT_EQ(pixel(panel, 5, 5), 0u);
 }
 
 // Changes to a texture while the frame that draws it is being built: the frame keeps
