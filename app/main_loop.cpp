@@ -2,11 +2,14 @@
 
 #include "app/layout.h"
 #include "app/window.h"
+#include "display/placement.h"
 #include "library/folder_commands.h"
 #include "library/incoming.h"
 #include "playback/engine.h"
+#include "playback/volume.h"
 #include "platform/kit.h"
 #include "ui/commands.h"
+#include "subtitles/subtitles.h"
 #include "ui/key_map.h"
 #include "ui/ui.h"
 
@@ -25,11 +28,15 @@ int loop_frame_ms = 0;
 namespace {
 
 constexpr float kFramePeriodMs = 16.666666f;
+constexpr int kWholePeriodMs = 16;
+constexpr int kQuietBeforeRest = 3;  // frames in a row that changed nothing on the screen
+constexpr int kRestMs = 50;          // a rest sleeps through about three ticks at most
 
 int window_lock_ms = 0;
 int relayout_ms = 0;
 int pacing_tick = 0;
 bool pacing_started = false;
+int quiet_frames = 0;  // drawn frames in a row whose present found the screen as it was
 
 void read_mouse_and_drop() {
   mouse_left = kit_mouse_buttons() & 1;
@@ -114,8 +121,37 @@ AfterWindowRules handle_window_rules(int command) {
   return unlocked ? AfterWindowRules::kSkipLock : AfterWindowRules::kCountLock;
 }
 
+// The movie whose pictures are on the screen (filling it or in the corner), -1 none.
+int movie_on_screen() {
+  if (!media_on || media_state != kMediaMoviePlaying || image_mode_used() == 1) return -1;
+  return media_handle;
+}
+
+// A lead is waited out, but a movie's next picture is put up when it falls due
+// rather than at the next tick, so each picture stays up for its own length and not
+// for a whole number of ticks. The frame that shows it comes at most one period early,
+// so the loop still makes 60 frames a second.
+int wait_for(int lead) {
+  const int movie = movie_on_screen();
+  const int due = movie < 0 ? -1 : kit_movie_due_ms(movie);
+  if (due < 0 || due >= lead) return lead;
+  const int earliest = lead - kWholePeriodMs;
+  return due > earliest ? due : earliest;
+}
+
+// A sound playing under a screen that does not change: nothing the loop does would be
+// seen or heard sooner for running 60 times a second, so it sleeps through a few ticks,
+// waking at once on input. Its timers count the time that passed. Not while something
+// counts frames (a held button, the subtitles), a load or a volume fade runs, or a movie
+// is on the screen.
+bool may_rest() {
+  return quiet_frames >= kQuietBeforeRest && media_state == kMediaSoundPlaying && load_kind == kLoadNone &&
+         volume_fade_direction == -1 && mouse_left == 0 && mouse_right == 0 &&
+         !(subtitles_found == 1 && subtitles_on == 1);
+}
+
 void pace_frame() {
-  if (draw_this_frame == 1) kit_present();
+  if (draw_this_frame == 1) quiet_frames = kit_present() == 1 ? 0 : quiet_frames + 1;
   int now = kit_now_ms();
   if (!pacing_started) {
     pacing_tick = now;
@@ -124,12 +160,17 @@ void pace_frame() {
   frame_lag += static_cast<float>(kit_ms_between(pacing_tick, now)) - kFramePeriodMs;
   if (frame_lag > 500.0f) frame_lag = 0.0f;
   draw_this_frame = frame_lag <= kFramePeriodMs ? 1 : 0;
-  if (frame_lag < -1.0f) {
-    int w = static_cast<int>(frame_lag);
-    kit_wait_ms(-w);
-    frame_lag -= static_cast<float>(w);
+  if (frame_lag < -1.0f && may_rest()) {
+    kit_wait_input(static_cast<int>(-frame_lag) + kRestMs);
+    frame_lag = 0.0f;  // a rest is not made up
+    now = kit_now_ms();
+  } else if (frame_lag < -1.0f) {
+    kit_wait_ms(wait_for(static_cast<int>(-frame_lag)));
+    // The wait as it was, oversleep included: the next frames make it up.
+    const int woken = kit_now_ms();
+    frame_lag += static_cast<float>(kit_ms_between(now, woken));
+    now = woken;
   }
-  now = kit_now_ms();
   loop_frame_ms = kit_ms_between(pacing_tick, now);
   pacing_tick = now;
   if (draw_this_frame == 1) kit_clear_target();

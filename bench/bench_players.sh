@@ -5,11 +5,14 @@
 # all threads) per SECONDS of play, peak resident memory, the time from the start to
 # the first picture on the screen, and the ratios to mpv and ffplay.
 #
+# Then, against mpv alone: how long each frame of 24, 30 and 60 fps movies stays on the
+# screen, and the CPU of the 1080p movie with the pointer moving over the window, which
+# keeps this player's menu and mpv's on-screen controller shown (see pacing_and_menu).
 # Then the slideshow beside feh (see slideshow_case).
 #
 # Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [slideshow]
-# With "slideshow" only the slideshow runs. mpv and feh are installed with apt-get when
-# missing; they only serve as yardsticks.
+# With "slideshow" only the slideshow runs. mpv, feh and xdotool are installed with
+# apt-get when missing; mpv and feh only serve as yardsticks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -18,6 +21,7 @@ seconds=${2:-30}
 source "$here/players.sh"
 yardstick mpv
 yardstick feh
+yardstick xdotool
 start_scratch players
 
 # ---- the slideshow beside feh -------------------------------------------------
@@ -109,6 +113,10 @@ movie h264_1080p.mp4 1920x1080 -c:v libx264 -preset veryfast
 movie h264_720p.mp4 1280x720 -c:v libx264 -preset veryfast
 movie hevc_1080p.mp4 1920x1080 -c:v libx265 -preset ultrafast -tag:v hvc1 -x265-params log-level=error
 movie vp9_720p.mp4 1280x720 -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -b:v 2M
+for fps in 24 60; do
+  ff -f lavfi -i "testsrc2=size=1280x720:rate=$fps:duration=$length" -f lavfi -i "$tone" \
+     -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$work/h264_720p_${fps}fps.mp4"
+done
 ff -f lavfi -i "$tone" -ac 2 -c:a libmp3lame -b:a 192k "$work/sound.mp3"
 files=(h264_1080p.mp4 h264_720p.mp4 hevc_1080p.mp4 vp9_720p.mp4 sound.mp3)
 
@@ -124,9 +132,9 @@ run_tasvile() {  # FILE KIND
      "$build/tasvile" "$1")
   rm -rf "$home"
 }
-run_mpv() {  # FILE KIND; with a window for sound too
+run_mpv() {  # FILE KIND [OSC]; with a window for sound too, the controller off unless asked
   python3 "$here/play_measure.py" "$seconds" "$2" mpv --no-config --really-quiet --vo=gpu \
-    --gpu-sw=yes --hwdec=no --ao=null --geometry=1440x810+0+0 --force-window=yes --no-osc "$1"
+    --gpu-sw=yes --hwdec=no --ao=null --geometry=1440x810+0+0 --force-window=yes "--osc=${3:-no}" "$1"
 }
 run_ffplay() {  # FILE KIND; no window for sound (it would draw the waveform)
   local window=(-x 1440 -y 810 -left 0 -top 0)
@@ -181,4 +189,66 @@ print("sound row: mpv with a window (--force-window=yes), ffplay without one (-n
 print("frame hold: how long each movie frame stayed on the screen (2 loop periods = 33.3 ms)")
 PY
 
+# ---- frame pacing and the menu shown: this player and mpv -------------------------
+# How long each frame of 24, 30 and 60 fps movies stays on the screen, and the share of
+# frames held within 4 ms of the movie's frame period; then the 1080p movie with the
+# pointer moving to and fro over the middle of the window the whole time, which keeps
+# this player's menu shown and mpv's controller (its OSC) up.
+pointer_moving() {  # until killed, or the X server is gone
+  while xdotool mousemove 700 400 && sleep 0.05 && xdotool mousemove 740 430; do
+    sleep 0.05
+  done
+}
+pacing_and_menu() {
+  local more="$work/more" round file i p mover
+  : >"$more"
+  for round in 0 1 2; do
+    for file in h264_720p_24fps.mp4 h264_720p.mp4 h264_720p_60fps.mp4 menu; do
+      for i in 0 1; do
+        p=$([ $(((i + round) % 2)) -eq 0 ] && echo tasvile || echo mpv)
+        echo "round $((round + 1)): $p $file" >&2
+        if [ "$file" = menu ]; then
+          pointer_moving >/dev/null 2>&1 &
+          mover=$!
+          if [ "$p" = mpv ]; then
+            read -r cpu rss first hold50 hold99 < <(run_mpv "$work/h264_1080p.mp4" video:720,405 yes)
+          else
+            read -r cpu rss first hold50 hold99 < <(run_tasvile "$work/h264_1080p.mp4" video:720,405)
+          fi
+          kill "$mover"
+          wait "$mover" 2>/dev/null || true
+        else
+          export HOLDS_FILE="$work/holds-$file-$p-$round"
+          read -r cpu rss first hold50 hold99 < <("run_$p" "$work/$file" video:720,405)
+          unset HOLDS_FILE
+        fi
+        echo "$file $p $cpu $hold50 $hold99" >>"$more"
+      done
+    done
+  done
+  python3 - "$more" "$seconds" "$work" <<'PY'
+import glob, statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+def med(file, player, column):
+    return statistics.median(float(r[column]) for r in rows if r[0] == file and r[1] == player)
+def on_time(file, player, period):
+    holds = [float(h) for name in glob.glob(f"{sys.argv[3]}/holds-{file}-{player}-*") for h in open(name)]
+    return 100.0 * sum(abs(h - period) <= 4 for h in holds) / max(len(holds), 1)
+print()
+print("| movie | frame hold p50 ms tasvile / mpv | p99 ms tasvile / mpv | p99 tasvile/mpv "
+      "| held within 4 ms of the period, tasvile / mpv |")
+print("|---|---|---|---|---|")
+for file, fps in (("h264_720p_24fps.mp4", 24), ("h264_720p.mp4", 30), ("h264_720p_60fps.mp4", 60)):
+    h50 = [med(file, p, 3) for p in ("tasvile", "mpv")]
+    h99 = [med(file, p, 4) for p in ("tasvile", "mpv")]
+    t = [on_time(file, p, 1000.0 / fps) for p in ("tasvile", "mpv")]
+    print(f"| {file} ({fps} fps) | {h50[0]:.1f} / {h50[1]:.1f} | {h99[0]:.1f} / {h99[1]:.1f} "
+          f"| {h99[0] / h99[1]:.2f} | {t[0]:.0f} % / {t[1]:.0f} % |")
+c = [med("menu", p, 2) for p in ("tasvile", "mpv")]
+print()
+print(f"menu shown (pointer moving, h264_1080p.mp4): CPU s per {sys.argv[2]} s tasvile {c[0]:.1f}, "
+      f"mpv with its controller {c[1]:.1f}: {c[0] / c[1]:.2f}")
+PY
+}
+pacing_and_menu
 slideshow_case

@@ -9,8 +9,10 @@ The movie counts as shown when a 16 x 16 block around (X, Y) holds a coloured pi
 blank fill and black, white or grey interface pictures do not count. While it plays, the test pattern's frame counter (the top-left 80 x 28 of a window
 placed at the screen's top-left) is watched every 2 ms: the times between its changes
 are how long each movie frame stayed on the screen.
+With HOLDS_FILE set in the environment every hold is also written there, one a line.
 Prints one line: "cpu_s rss_kb first_ms hold_p50_ms hold_p99_ms" (-1 where it does
-not apply: for sound, whose measurement starts 1.5 s after the start).
+not apply: for sound, whose measurement starts 5 s after the start, once either player's
+start-up is over, so that it shows what playing a sound costs).
 """
 import ctypes
 import os
@@ -145,11 +147,14 @@ def main():
                 time.sleep(0.002)
             first_ms = (time.monotonic() - start) * 1000
         else:
-            time.sleep(1.5)
+            time.sleep(5)
         cpu, rss, holds = measured(player, lambda: watch_frames(screen, seconds) if screen
                                    else time.sleep(seconds) or [])
     finally:
         stop(player)
+    if os.environ.get("HOLDS_FILE"):
+        with open(os.environ["HOLDS_FILE"], "w") as f:
+            f.writelines("%.2f\n" % h for h in holds)
     holds.sort()
     p50 = holds[len(holds) // 2] if holds else -1
     p99 = holds[min(len(holds) - 1, int(len(holds) * 0.99))] if holds else -1

@@ -71,7 +71,8 @@ int kit_release(int handle);
 constexpr int kBackBuffer = -2;
 void kit_set_target(int handle);
 void kit_clear_target();
-void kit_present();
+// 1 when a new picture went up, 0 when the screen already showed this one.
+int kit_present();
 constexpr int kBlendPremultiplied = 17;
 void kit_blend(int mode, int opacity);
 uint32_t kit_colour(int r, int g, int b);
@@ -101,6 +102,9 @@ int kit_movie_frame_us(int movie);     // microseconds per frame
 int kit_movie_seek_ms(int movie, int ms);
 int kit_movie_seek_frame(int movie, int frame);
 int kit_movie_tell(int movie);         // ms
+// Milliseconds until the playing movie's next frame is due (0: due already); -1 when
+// none is known (paused, ended, or the next frame not decoded yet).
+int kit_movie_due_ms(int movie);
 int kit_movie_speed(int movie, double rate);
 int kit_movie_volume(int level, int movie);
 
@@ -218,6 +222,9 @@ int kit_drop_count();
 // A path of 260 bytes or more is refused whole: removed from the queue, -1.
 int kit_drop_path(char* buffer, int index);
 void kit_drop_clear();
+// Waits up to ms, ending as soon as input or a window event comes (which it leaves
+// for kit_key_state).
+void kit_wait_input(int ms);
 
 // ---- time and chance (posix) --------------------------------------------
 int kit_now_ms();

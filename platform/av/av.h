@@ -109,6 +109,7 @@ void tvk_frames_clear(TvkFrameQueue* q);
 
 // ---- mixer (mixer.cpp) -----------------------------------------------------
 constexpr int kMixRate = 48000;
+constexpr int kDeviceBlockFrames = 1024;  // what the device asks for at a time
 
 // A block of decoded stereo float samples at kMixRate, with the media time of its
 // first sample and the play rate that turned media into these samples.
@@ -119,6 +120,21 @@ struct TvkChunk {
   double time = 0;
   double rate = 1;
 };
+
+// A position that runs on by itself between the blocks the device takes
+// (audio_clock.cpp).
+struct TvkClock {
+  double time = 0;     // media time at stamp
+  uint64_t stamp = 0;
+  double rate = 1;     // the play rate of the blocks
+  double speed = 1;    // media seconds a second: the rate, leaning towards the blocks
+  double end = 0;      // media time after the last block
+  bool set = false;
+};
+// The device took a block of `length` media seconds beginning at `time`, at `stamp`.
+void tvk_clock_heard(TvkClock* c, double time, double length, uint64_t stamp, double rate);
+// The position at `now`.
+double tvk_clock_read(const TvkClock* c, uint64_t now);
 
 struct TvkVoice {
   std::mutex lock;
@@ -133,12 +149,10 @@ struct TvkVoice {
   bool abort = false;
   bool started = false;   // a sample of this run was mixed
   bool drained = false;   // finished and every sample mixed
-  // The position: media time of the first sample of the last mixed block, the
-  // media time after it, and when that block was mixed.
-  double clock_start = 0;
+  // The position: the media time after the last mixed block, and the clock that
+  // runs on between blocks.
   double clock_end = 0;
-  double clock_rate = 1;
-  uint64_t clock_stamp = 0;
+  TvkClock clock;
 };
 // Gain for a level 0..255: 50*log10(v/255) dB, 0 silent.
 float tvk_level_gain(int level);
@@ -248,6 +262,9 @@ void tvk_movie_join_restart(TvkMovie* m);
 void tvk_movie_stop_workers(TvkMovie* m);
 void tvk_movie_start_workers(TvkMovie* m);
 double tvk_movie_clock(TvkMovie* m);
+// Seconds of real time until the next frame is due (0: due now); -1 when there is
+// none to wait for: not playing, ended, seeking, or the next frame not decoded yet.
+double tvk_movie_next_due(TvkMovie* m);
 // Video thread: f itself when SDL takes it as it stands, else a new YUV 4:2:0 copy
 // (null when it cannot be made).
 AVFrame* tvk_frame_uploadable(SwsContext** sws, AVFrame* f);

@@ -70,6 +70,15 @@ int kit_movie_tell(int movie) {
   return t <= 0 ? 0 : int(std::lround(t * 1000.0));
 }
 
+int kit_movie_due_ms(int movie) {
+  TvkMovie* m = tvk_find_movie(movie);
+  double due = m ? tvk_movie_next_due(m) : -1;
+  if (due < 0) return -1;
+  // Rounded up, so that the frame is due when the wait ends; a damaged stamp far
+  // ahead waits no longer than a minute at a time.
+  return due >= 60.0 ? 60000 : int(std::ceil(due * 1000.0));
+}
+
 int kit_movie_speed(int movie, double rate) {
   TvkMovie* m = tvk_find_movie(movie);
   if (!m || !(rate >= 0.5 && rate <= 100.0)) return -1;

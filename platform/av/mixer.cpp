@@ -42,16 +42,20 @@ void tvk_chunk_free(TvkChunk* chunk) {
 
 // Adds one voice's samples to out; the caller holds the voice's lock.
 static void mix_voice(TvkVoice* v, float* out, int frames, uint64_t stamp) {
-  if (!v->playing || v->abort) return;
+  if (!v->playing || v->abort) {
+    v->clock.set = false;  // it starts again from where the next block says
+    return;
+  }
   float gain = v->gain;
   double start = v->clock_end;
+  double rate = 1;
   bool first = true;
   int done = 0;
   while (done < frames && !v->chunks.empty()) {
     TvkChunk* c = v->chunks.front();
     if (first) {
       start = c->time + c->used * c->rate / kMixRate;
-      v->clock_rate = c->rate;
+      rate = c->rate;
       first = false;
     }
     int n = c->frames - c->used;
@@ -68,11 +72,12 @@ static void mix_voice(TvkVoice* v, float* out, int frames, uint64_t stamp) {
       v->spent.push_back(c);
     }
   }
-  if (done > 0) v->started = true;
-  v->clock_start = start;
-  v->clock_stamp = stamp;
+  if (done > 0) {
+    v->started = true;
+    tvk_clock_heard(&v->clock, start, done * rate / kMixRate, stamp, rate);
+  }
   if (v->chunks.empty() && v->finished) v->drained = true;
-  v->changed.notify_all();
+  if (v->queued_frames <= v->max_frames / 2) v->changed.notify_all();
 }
 
 void tvk_mixer_mix(float* out, int frames) {
@@ -98,7 +103,7 @@ static void device_callback(void*, Uint8* stream, int len) {
 
 // Without a device: takes the samples that real time asks for, and drops them.
 static void sink_loop() {
-  static float scratch[2 * 1024];
+  static float scratch[2 * kDeviceBlockFrames];
   uint64_t begin = tvk_now_stamp();
   int64_t taken = 0;
   while (!g_quit) {
@@ -110,7 +115,7 @@ static void sink_loop() {
       continue;
     }
     while (taken < due && !g_quit) {
-      int n = due - taken > 1024 ? 1024 : int(due - taken);
+      int n = due - taken > kDeviceBlockFrames ? kDeviceBlockFrames : int(due - taken);
       tvk_mixer_mix(scratch, n);
       taken += n;
     }
@@ -140,7 +145,7 @@ static int open_device(void*) {
     want.freq = kMixRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;
+    want.samples = kDeviceBlockFrames;
     want.callback = device_callback;
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
@@ -180,7 +185,11 @@ static void free_spent(TvkVoice* v) {
 bool tvk_voice_put(TvkVoice* v, TvkChunk* chunk) {
   std::unique_lock<std::mutex> hold(v->lock);
   free_spent(v);
-  v->changed.wait(hold, [v] { return v->abort || v->queued_frames < v->max_frames; });
+  // A full voice is topped up once half of it has played: the decoder wakes a few
+  // times a second, not for every block the device takes.
+  if (v->queued_frames >= v->max_frames) {
+    v->changed.wait(hold, [v] { return v->abort || v->queued_frames <= v->max_frames / 2; });
+  }
   if (v->abort) {
     tvk_chunk_free(chunk);
     return false;
@@ -209,18 +218,15 @@ void tvk_voice_reset(TvkVoice* v, double time) {
   free_spent(v);
   v->queued_frames = 0;
   v->finished = v->abort = v->started = v->drained = false;
-  v->clock_start = v->clock_end = time;
-  v->clock_stamp = tvk_now_stamp();
+  v->clock_end = time;
+  v->clock = TvkClock{};
 }
 
 bool tvk_voice_clock(TvkVoice* v, double* time, bool* drained) {
   std::lock_guard<std::mutex> hold(v->lock);
   *drained = v->drained;
   double t = v->clock_end;
-  if (v->started && v->playing && !v->drained) {
-    t = v->clock_start + tvk_stamp_seconds(v->clock_stamp, tvk_now_stamp()) * v->clock_rate;
-    if (t > v->clock_end) t = v->clock_end;
-  }
+  if (v->started && v->playing && !v->drained && v->clock.set) t = tvk_clock_read(&v->clock, tvk_now_stamp());
   *time = t;
   return v->started || v->drained;
 }

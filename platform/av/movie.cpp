@@ -5,6 +5,9 @@
 
 #include "platform/av/av.h"
 
+// A frame due within this much of the clock is taken now rather than a tick later.
+static constexpr double kTakeEarly = 0.002;
+
 // Streams, decoders, frame rate and count; false when the file is no movie.
 static bool probe_movie(TvkMovie* m) {
   AVFormatContext* fmt = m->input.fmt;
@@ -180,6 +183,18 @@ double tvk_movie_clock(TvkMovie* m) {
   return m->sys_anchor_time + tvk_stamp_seconds(m->sys_anchor_stamp, now) * m->rate;
 }
 
+double tvk_movie_next_due(TvkMovie* m) {
+  if (!m->playing || m->ended || m->seek_pending || !m->running) return -1;
+  double next;
+  {
+    std::lock_guard<std::mutex> hold(m->video_frames.lock);
+    if (m->video_frames.items.empty()) return -1;
+    next = m->video_frames.times.front();
+  }
+  double wait = (next - kTakeEarly - tvk_movie_clock(m)) / m->rate;
+  return wait > 0 ? wait : 0;
+}
+
 void tvk_movie_set_playing(TvkMovie* m, bool on) {
   if (on == m->playing) return;
   if (on && m->ended) return;
@@ -267,7 +282,7 @@ void tvk_movie_advance(TvkMovie* m) {
     bool tail = q->finished && sound_done;
     bool took = false;
     while (!q->items.empty()) {
-      bool due = q->times.front() <= clock + 0.002;
+      bool due = q->times.front() <= clock + kTakeEarly;
       bool damaged = tail && !took && q->times.front() - m->current_time > kLongestHold &&
                      clock >= m->shown_clock + kTailHold;
       if (!due && !damaged) break;

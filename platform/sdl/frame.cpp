@@ -83,9 +83,9 @@ void sdl_frame_clear() {
   sdl_textures_collect();
 }
 
-void sdl_frame_present() {
+bool sdl_frame_present() {
   SDL_Renderer* r = kit_renderer();
-  if (!r || same_as_shown()) return;
+  if (!r || same_as_shown()) return false;
   if (!drawn_early) on_window(draw_pending);
   SDL_RenderPresent(r);
   presents++;
@@ -95,6 +95,7 @@ void sdl_frame_present() {
   shown_known = replayable;
   shown_count = replayable ? pending_count : 0;
   if (replayable) memcpy(shown, pending, sizeof(SdlDraw) * pending_count);
+  return true;
 }
 
 void sdl_frame_draw_now() { draw_early(true); }

@@ -102,6 +102,15 @@ void sdl_input_reset() {
   drops.clear();
 }
 
+void kit_wait_input(int ms) {
+  if (ms <= 0) return;
+  if (!kit_started()) {
+    kit_wait_ms(ms);
+    return;
+  }
+  SDL_WaitEventTimeout(nullptr, ms);
+}
+
 int kit_key_state(char keys[256]) {
   tvk_pump();
   sdl_pump_events();

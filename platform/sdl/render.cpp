@@ -92,6 +92,7 @@ void sdl_target_released(int handle) {
 }
 
 void kit_set_target(int handle) {
+  sdl_screen_settle();
   SDL_Renderer* r = kit_renderer();
   KitObject* o = kit_handle_find(handle);
   target_handle = o && o->kind == kKindScreen ? handle : kBackBuffer;
@@ -107,12 +108,13 @@ void kit_clear_target() {
     sdl_frame_clear();
     return;
   }
-  kit_texture_changing(target);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-  SDL_RenderClear(r);
+  sdl_screen_clear(target);
 }
 
-void kit_present() { sdl_frame_present(); }
+int kit_present() {
+  sdl_screen_settle();
+  return sdl_frame_present() ? 1 : 0;
+}
 
 void kit_blend(int mode, int level) {
   blend_mode = mode;
@@ -151,6 +153,7 @@ void sdl_draw_submit(const SdlDraw& d) {
     sdl_frame_add(d);
     return;
   }
+  if (sdl_screen_hold(target, d)) return;
   kit_texture_changing(target);
   sdl_draw_run(d);
 }
@@ -160,6 +163,7 @@ void sdl_draw_submit(const SdlDraw& d) {
 void sdl_draw_texture(SDL_Texture* texture, const SDL_Rect& rect, const SDL_FPoint corners[4],
                       bool flip_x, bool flip_y, bool use_alpha, bool may_have_alpha) {
   if (!kit_renderer() || !texture || rect.w <= 0 || rect.h <= 0) return;
+  sdl_screen_needed(texture);
   SdlPass pass = texture_pass(texture, use_alpha, may_have_alpha);
   if ((opacity == 0 && pass != kPassCopy) || doubled_area(corners) == 0) return;
   int tw = 1, th = 1;
@@ -209,7 +213,7 @@ int sdl_read_pixels(int target, int x, int y, int w, int h, uint32_t* out) {
   SDL_Renderer* r = kit_renderer();
   if (!r || !out) return -1;
   int saved = target_handle;
-  kit_set_target(target);
+  kit_set_target(target);  // held draws are carried out first
   if (!sdl_target_texture()) sdl_frame_draw_now();
   SDL_Rect area{x, y, w, h};
   int result = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, out, w * 4);

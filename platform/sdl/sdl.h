@@ -89,7 +89,7 @@ void sdl_draw_submit(const SdlDraw& d);
 // already shows this picture and nothing is drawn.
 void sdl_frame_add(const SdlDraw& d);
 void sdl_frame_clear();
-void sdl_frame_present();
+bool sdl_frame_present();         // false: the screen already showed it
 void sdl_frame_draw_now();        // the recorded draws onto the framebuffer, before a read
 bool sdl_frame_uses(SDL_Texture* texture);
 // Before texture changes while the frame draws it: what is recorded is drawn first.
@@ -97,6 +97,19 @@ void sdl_frame_texture_changing(SDL_Texture* texture);
 void sdl_frame_window_changed();  // size, expose, visibility: the next present draws
 void sdl_frame_reset();
 int sdl_present_count();          // presents made since the kit started (test hook)
+
+// ---- off-screens (screens.cpp) -----------------------------------------------
+// An off-screen cleared: the draws into it that follow are held back, and carried out
+// at sdl_screen_settle only when they differ from those that made what it holds.
+void sdl_screen_clear(SDL_Texture* target);
+bool sdl_screen_hold(SDL_Texture* target, const SdlDraw& d);  // false: draw it now
+void sdl_screen_settle();  // the program turns to another target, or presents
+// The off-screen is about to be read or drawn: its held draws are carried out first.
+void sdl_screen_needed(SDL_Texture* texture);
+// The texture is about to change: held draws that make or use it are carried out first.
+void sdl_screen_changing(SDL_Texture* texture);
+void sdl_screen_dropped(SDL_Texture* texture);  // about to be destroyed
+void sdl_screens_end();
 
 // ---- texture generations (textures.cpp) --------------------------------------
 // A number that changes whenever the texture's pixels may have changed; a texture

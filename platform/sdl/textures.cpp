@@ -28,12 +28,14 @@ uint64_t sdl_texture_generation(SDL_Texture* texture) {
 
 void kit_texture_changing(SDL_Texture* texture) {
   if (!texture) return;
+  sdl_screen_changing(texture);
   sdl_frame_texture_changing(texture);
   generations[texture] = ++last_generation;
 }
 
 void kit_texture_destroy(SDL_Texture* texture) {
   if (!texture) return;
+  sdl_screen_dropped(texture);
   if (sdl_frame_uses(texture)) {
     doomed.push_back(texture);
     return;
@@ -47,6 +49,7 @@ void sdl_textures_collect() {
 }
 
 void sdl_textures_end() {
+  sdl_screens_end();
   sdl_textures_collect();
   generations.clear();
 }

@@ -43,7 +43,14 @@ int kit_now_ms() { return static_cast<int>(fake.now_ms); }
 void kit_wait_ms(int ms) {
   if (ms <= 0) return;
   fake.waited_ms += ms;
-  fake_advance(ms);
+  fake_advance(ms + fake.oversleep_ms);
+}
+void kit_wait_input(int ms) {
+  if (ms <= 0) return;
+  fake.waited_ms += ms;
+  fake.input_waits++;
+  const int64_t until = fake.input_after_ms >= 0 && fake.input_after_ms < ms ? fake.input_after_ms : ms;
+  fake_advance(until + fake.oversleep_ms);
 }
 int kit_random(int max) {
   if (max <= 0) return 0;
@@ -173,9 +180,11 @@ void kit_clear_target() {
   fake.clears++;
   record("clear", -1);
 }
-void kit_present() {
+int kit_present() {
   fake.presents++;
+  fake.present_ms.push_back(fake.now_ms);
   record("present", -1);
+  return fake.present_changes ? 1 : 0;
 }
 void kit_blend(int mode, int opacity) { fake.blend_mode = mode; fake.opacity = opacity; }
 uint32_t kit_colour(int r, int g, int b) {

@@ -43,7 +43,10 @@ struct FakeImageFile {
 struct FakeKit {
   // Clock: kit_now_ms reads it, kit_wait_ms advances it; it starts at fake_clock_start().
   int64_t now_ms = 100000;
-  int64_t waited_ms = 0;
+  int64_t waited_ms = 0;      // asked for
+  int oversleep_ms = 0;       // every wait takes this much longer than asked
+  int input_after_ms = -1;    // a wait for input ends this long after it starts (-1 never)
+  int input_waits = 0;        // waits for input made
 
   // Window and displays.
   std::vector<std::array<int, 5>> displays;  // left, top, width, height, primary
@@ -78,6 +81,8 @@ struct FakeKit {
   int async = 0;
   std::vector<FakeDraw> draws;     // since the last clear_draws()
   int presents = 0;
+  std::vector<int64_t> present_ms;  // the clock at each present
+  bool present_changes = true;      // what kit_present answers: a new picture went up
   int clears = 0;
   int releases = 0;
   bool screens_fail = false;  // kit_make_screen answers -1

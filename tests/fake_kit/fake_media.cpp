@@ -173,6 +173,14 @@ int kit_movie_tell(int handle) {
   FakeMediaObject* m = movie(handle);
   return m ? static_cast<int>(m->pos_ms) : -1;
 }
+// The next frame boundary after the position, in real ms at the movie's speed.
+int kit_movie_due_ms(int handle) {
+  FakeMediaObject* m = movie(handle);
+  if (!m || !m->playing || m->file.frame_us <= 0) return -1;
+  const double frame = m->file.frame_us / 1000.0;
+  const double next = (std::floor(m->pos_ms / frame) + 1) * frame;
+  return static_cast<int>(std::ceil((next - m->pos_ms) / m->speed));
+}
 int kit_movie_speed(int handle, double rate) {
   FakeMediaObject* m = movie(handle);
   if (!m) return -1;

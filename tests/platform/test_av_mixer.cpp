@@ -83,9 +83,11 @@ TEST(TvkMixer, FasterPlayKeepsThePitch) {
     std::vector<float> out(2 * 9600);
     tvk_mixer_mix(out.data(), 9600);
     EXPECT_NEAR(frequency(out), 440, 12);
-    // 0.2 s of output is 0.2 x rate of the movie (once that block has been heard).
+    // 0.2 s of output is 0.2 x rate of the movie. Once that block has been heard the
+    // clock runs on for one device block more (of 1024 samples), at the rate too.
     kit_wait_ms(250);
-    EXPECT_NEAR(kit_movie_tell(h), 500 + 200 * rate, 30);
+    const double heard = 500 + 200 * rate, device_block = 1024 / 48.0 * rate;
+    EXPECT_NEAR(kit_movie_tell(h), heard + device_block, 10);
     kit_movie_pause(h, 0);
     tvk_mixer_hold(false);
   }

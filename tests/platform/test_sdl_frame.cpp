@@ -188,10 +188,16 @@ TEST_F(SdlFrame, PresentsOnlyAChangedPicture) {
     kit_draw_box(0, 0, 60, 60, kit_colour(0, 0, 0), 1, 1);
     kit_blend(kBlendPremultiplied, 255);
   };
+  int panel_red = 255;
   auto redraw_panel = [&] {
     kit_set_target(panel);
     kit_clear_target();
-    kit_draw_box(2, 2, 10, 10, kit_colour(255, 0, 0), 1, 1);
+    kit_draw_box(2, 2, 10, 10, kit_colour(panel_red, 0, 0), 1, 1);
+    kit_set_target(kBackBuffer);
+  };
+  auto clear_panel = [&] {
+    kit_set_target(panel);
+    kit_clear_target();
     kit_set_target(kBackBuffer);
   };
   redraw_panel();
@@ -217,8 +223,25 @@ TEST_F(SdlFrame, PresentsOnlyAChangedPicture) {
        0},
       {"a fade step", [&] { fade = 10; }, [] {}, 1},
       {"the fade held", [] {}, [] {}, 0},
-      {"the panel drawn again the same", redraw_panel, [] {}, 1},
+      {"the panel cleared and drawn again the same", redraw_panel, [] {}, 0},
+      {"the panel drawn again in another colour",
+       [&] {
+         panel_red = 128;
+         redraw_panel();
+       },
+       [] {}, 1},
+      {"the panel drawn on without a clear",
+       [&] {
+         kit_set_target(panel);
+         kit_draw_box(12, 12, 14, 14, kit_colour(0, 0, 255), 1, 1);
+         kit_set_target(kBackBuffer);
+       },
+       [] {}, 1},
+      {"the panel cleared and drawn as two frames ago", redraw_panel, [] {}, 1},
       {"nothing changed since", [] {}, [] {}, 0},
+      {"the panel cleared and left empty", clear_panel, [] {}, 1},
+      {"the panel cleared and left empty again", clear_panel, [] {}, 0},
+      {"the panel drawn again", redraw_panel, [] {}, 1},
       {"the window resized",
        [&] {
          kit_window_resize(200, 150);
@@ -244,6 +267,83 @@ TEST_F(SdlFrame, PresentsOnlyAChangedPicture) {
               s.presents)
         << s.name;
   }
+}
+
+// A menu panel cleared and drawn anew in every frame, as the interface draws it while
+// the menu is shown: while nothing on it changes no frame is presented and the screen
+// keeps showing it; a change shows at once, and a read sees what was drawn last.
+TEST_F(SdlFrame, APanelDrawnAgainTheSameKeepsItsPixels) {
+  int panel = kit_make_screen(40, 20, 1);
+  int cut = kit_image_cut(8, 8, 8, 8, sheet);  // the blue quarter
+  int font = CreateFontToHandle(nullptr, 12, 6, kFontAntialiased, 0, -1, 0, -1);
+  ASSERT_NE(font, -1);
+  int x = 4;
+  bool text = false;
+  auto draw_panel = [&] {
+    kit_set_target(panel);
+    kit_clear_target();
+    kit_draw(x, 2, sheet, 1);
+    kit_draw(x, 10, cut, 1);  // pictures cut from one sheet share a texture
+    if (text) kit_text_draw_scaled(24, 2, 1.0, 1.0, "ab", kit_colour(255, 255, 255), font, 0);
+  };
+  auto frame = [&] {
+    return presents_of([&] {
+      draw_panel();
+      kit_set_target(kBackBuffer);
+      kit_draw_box(0, 0, 320, 240, kit_colour(0, 0, 80), 1, 1);
+      kit_draw_pivot(100, 50, 0, 0, 2.0, 0.0, panel, 1, 0, 0);
+    });
+  };
+  // The quadrant picture's red corner at panel x, and the panel left of it (clear).
+  auto check = [&] {
+    EXPECT_EQ(pixel(kBackBuffer, 100 + 2 * (x + 2), 50 + 2 * 4) | kBlack, kRed);
+    EXPECT_EQ(pixel(kBackBuffer, 100 + 2 * (x - 1), 50 + 2 * 4), kit_colour(0, 0, 80));
+    EXPECT_EQ(pixel(panel, x + 2, 4), kRed);
+    EXPECT_EQ(pixel(panel, x + 2, 12), kBlue);
+    EXPECT_EQ(pixel(panel, x - 1, 4), 0u);
+  };
+  struct Step {
+    const char* name;
+    int x;
+    bool text;
+    int presents;
+  } const steps[] = {
+      {"first", 4, false, 1},         {"the same", 4, false, 0}, {"the same again", 4, false, 0},
+      {"moved", 20, false, 1},        {"the same", 20, false, 0}, {"back", 4, false, 1},
+      {"with text", 4, true, 1},      {"text made anew is a new picture", 4, true, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    x = step.x;
+    text = step.text;
+    EXPECT_EQ(frame(), step.presents);
+    check();
+  }
+  int lit = 0;
+  for (int y = 0; y < 20; y++) lit += alpha(pixel(panel, 28, y)) > 128;
+  EXPECT_GT(lit, 0) << "text drawn into a panel after its clear shows";
+
+  x = 12;
+  draw_panel();
+  EXPECT_EQ(pixel(panel, x + 2, 4), kRed) << "read before the program turned to another target";
+  kit_set_target(kBackBuffer);
+}
+
+// A panel the interface clears and leaves empty (nothing on it to show) is no change
+// either, from the first frame it is drawn.
+TEST_F(SdlFrame, APanelLeftEmptyIsNoChange) {
+  int panel = kit_make_screen(40, 20, 1);
+  auto frame = [&] {
+    return presents_of([&] {
+      kit_set_target(panel);
+      kit_clear_target();
+      kit_set_target(kBackBuffer);
+      kit_draw(0, 0, panel, 1);
+    });
+  };
+  EXPECT_EQ(frame(), 1);
+  EXPECT_EQ(frame(), 0);
+  EXPECT_EQ(pixel(panel, 5, 5), 0u);
 }
 
 // Changes to a texture while the frame that draws it is being built: the frame keeps
