@@ -49,9 +49,10 @@ slideshow_case() {
         # The pictures' folder in slot 0, random, 3 s a picture (image time 200).
         { printf '%s\r\n' "$pictures"; for _ in $(seq 24); do printf '\r\n'; done; } \
           >"$home/.config/Vardelium/Tasvile/zt_folderlist.txt"
-        python3 - "$home/.config/Vardelium/Tasvile/zt_save.dat" <<'PY'
+        python3 - "$home/.config/Vardelium/Tasvile/zt_save.dat" "$pictures" <<'PY'
 import struct, sys
 b = bytearray(9104)
+b[0:len(sys.argv[2].encode())] = sys.argv[2].encode()  # the settings go with the folder's path
 for offset, value in [(6864, 2), (7636, 50), (7644, 100), (7652, 200), (7656, 55), (7660, 255),
                       (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
     struct.pack_into('<i', b, offset, value)
