@@ -31,13 +31,8 @@ start_scratch players
 # black at each change (slide_measure.py).
 slideshow_case() {
   local pictures="$work/pictures" slide_seconds=60 results="$work/slideshow" home
-  mkdir -p "$pictures"
   echo "making the pictures..." >&2
-  for i in $(seq 8); do
-    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \
-      -i "testsrc2=size=4000x3000,noise=alls=12:allf=t,hue=h=$((i * 45))" -frames:v 1 -q:v 3 \
-      "$pictures/picture$i.jpg"
-  done
+  slide_pictures "$pictures"
   : >"$results"
   local load_before load_after
   load_before=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -45,19 +40,7 @@ slideshow_case() {
     for i in 0 1; do
       if [ $(((i + round) % 2)) -eq 0 ]; then
         echo "slideshow round $((round + 1)): tasvile" >&2
-        home=$(tasvile_home)
-        # The pictures' folder in slot 0, random, 3 s a picture (image time 200).
-        { printf '%s\r\n' "$pictures"; for _ in $(seq 24); do printf '\r\n'; done; } \
-          >"$home/.config/Vardelium/Tasvile/zt_folderlist.txt"
-        python3 - "$home/.config/Vardelium/Tasvile/zt_save.dat" "$pictures" <<'PY'
-import struct, sys
-b = bytearray(9104)
-b[0:len(sys.argv[2].encode())] = sys.argv[2].encode()  # the settings go with the folder's path
-for offset, value in [(6864, 2), (7636, 50), (7644, 100), (7652, 200), (7656, 55), (7660, 255),
-                      (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
-    struct.pack_into('<i', b, offset, value)
-open(sys.argv[1], 'wb').write(b)
-PY
+        home=$(slideshow_home "$pictures" 200)  # 3 s a picture
         read -r line < <(cd "$home/run" && env -u XDG_CONFIG_HOME HOME="$home" \
           python3 "$here/slide_measure.py" "$slide_seconds" 1440,810 "$build/tasvile")
         echo "tasvile $line" >>"$results"

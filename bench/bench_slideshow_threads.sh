@@ -14,27 +14,11 @@ source "$here/players.sh"
 start_scratch slide-threads
 start_x
 pictures="$work/pictures"
-mkdir -p "$pictures"
-for i in $(seq 8); do
-  ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \
-    -i "testsrc2=size=4000x3000,noise=alls=12:allf=t,hue=h=$((i * 45))" -frames:v 1 -q:v 3 \
-    "$pictures/picture$i.jpg"
-done
+slide_pictures "$pictures"
 
 run() {  # IMAGE_TIME (the stored value: 200 is 3 s a picture)
   local home pid
-  home=$(tasvile_home)
-  { printf '%s\r\n' "$pictures"; for _ in $(seq 24); do printf '\r\n'; done; } \
-    >"$home/.config/Vardelium/Tasvile/zt_folderlist.txt"
-  python3 - "$home/.config/Vardelium/Tasvile/zt_save.dat" "$pictures" "$1" <<'PY'
-import struct, sys
-b = bytearray(9104)
-b[0:len(sys.argv[2].encode())] = sys.argv[2].encode()
-for offset, value in [(6864, 2), (7636, 50), (7644, 100), (7652, int(sys.argv[3])), (7656, 55),
-                      (7660, 255), (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
-    struct.pack_into('<i', b, offset, value)
-open(sys.argv[1], 'wb').write(b)
-PY
+  home=$(slideshow_home "$pictures" "$1")
   (cd "$home/run" && exec env -u XDG_CONFIG_HOME HOME="$home" "$build/tasvile" >/dev/null 2>&1) &
   pid=$!
   sleep "$seconds"

@@ -47,3 +47,32 @@ PY
   ln -s "$build/sys" "$home/run/sys"
   echo "$home"
 }
+
+# slide_pictures DIR: eight 4000 x 3000 JPEGs as a camera saves them (3.6 MB each).
+slide_pictures() {
+  mkdir -p "$1"
+  for i in $(seq 8); do
+    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \
+      -i "testsrc2=size=4000x3000,noise=alls=12:allf=t,hue=h=$((i * 45))" -frames:v 1 -q:v 3 \
+      "$1/picture$i.jpg"
+  done
+}
+
+# slideshow_home PICTURES IMAGE_TIME: tasvile_home with the pictures' folder in slot 0,
+# random, IMAGE_TIME the stored picture time (200 is 3 s); prints its path.
+slideshow_home() {
+  local home
+  home=$(tasvile_home)
+  { printf '%s\r\n' "$1"; for _ in $(seq 24); do printf '\r\n'; done; } \
+    >"$home/.config/Vardelium/Tasvile/zt_folderlist.txt"
+  python3 - "$home/.config/Vardelium/Tasvile/zt_save.dat" "$1" "$2" <<'PY'
+import struct, sys
+b = bytearray(9104)
+b[0:len(sys.argv[2].encode())] = sys.argv[2].encode()  # the settings go with the folder's path
+for offset, value in [(6864, 2), (7636, 50), (7644, 100), (7652, int(sys.argv[3])), (7656, 55),
+                      (7660, 255), (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
+    struct.pack_into('<i', b, offset, value)
+open(sys.argv[1], 'wb').write(b)
+PY
+  echo "$home"
+}
