@@ -8,8 +8,8 @@
 #include "playback/engine.h"
 #include "playback/volume.h"
 #include "platform/kit.h"
-#include "ui/commands.h"
 #include "subtitles/subtitles.h"
+#include "ui/commands.h"
 #include "ui/key_map.h"
 #include "ui/ui.h"
 
