@@ -267,3 +267,16 @@ PY
   xdotool mouseup 1
   sleep 0.5  # past the command's cooldown
 }
+
+# slow_disk DIR [VAR=VALUE...]: the programs started after this see DIR as a slow or failing
+# device (tests/e2e/slow_disk.cpp names the settings). A sanitized player needs its runtime
+# loaded before the shim.
+slow_disk() {
+  export SLOWDISK_DIR="$1"
+  shift
+  local v
+  for v in "$@"; do export "${v?}"; done
+  local asan
+  asan=$(ldd "$build/tasvile" | awk '/libasan/ {print $3}')
+  export LD_PRELOAD="${asan:+$asan }$build/tests/libslow_disk.so"
+}
