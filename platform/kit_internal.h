@@ -82,9 +82,9 @@ void sdl_ffmpeg_log_new_file();
 // fresh unset an earlier frame will do, uploaded only when there is none (for the size).
 bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h, bool fresh);
 // Window thread. The movie's newest frame as the window copies it on a software
-// renderer: made once by libswscale into the w x h pixels the quad it is drawn onto
-// covers, each the frame's pixel nearest its centre (as a texture drawn onto the quad
-// is sampled), in the top-left of a copy texture. A pixel's centre lies
+// renderer: converted by libswscale and made once into the w x h pixels the quad it
+// is drawn onto covers, each the frame's pixel nearest its centre (as a texture drawn
+// onto the quad is sampled), in the top-left of a copy texture. A pixel's centre lies
 // (i + 0.5 + offset) / span of the way across the quad, i counted from the first
 // pixel covered. With keep set only the picture the texture holds will do (the frame
 // being built draws it). False when it cannot be made.

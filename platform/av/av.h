@@ -210,7 +210,7 @@ struct TvkScaled {
   SDL_Texture* texture = nullptr;
   uint8_t* pixels = nullptr;  // what goes up, room_h rows of pitch bytes
   int pitch = 0;
-  int room_w = 0, room_h = 0;  // the texture's size, and the most pixels holds
+  int room_w = 0, room_h = 0;  // the texture's size, and how much pixels holds
   uint8_t* band_pixels = nullptr;  // a band converted at the frame's own size
   size_t band_bytes = 0;
   std::vector<int> xs, ys;  // the frame's column and row each pixel made takes

@@ -4,8 +4,9 @@
 //
 // The pixels are those the YUV texture gives: sampled nearest, with the matrix and
 // range SDL gives that texture. libswscale's SIMD converter turns the frame into BGRA
-// a band of rows at a time, small enough to stay in the cache (only the rows taken,
-// where most are not), and each pixel made takes the frame's pixel under its centre.
+// a band of rows at a time, small enough to stay in the cache (where fewer than half
+// the rows are taken, only those), and each pixel made takes the frame's pixel under
+// its centre.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
