@@ -119,6 +119,12 @@ int kit_sound_length(int sound);       // ms
 int kit_sound_seek(int ms, int sound);
 int kit_sound_volume(int level, int sound);
 
+// ---- movies and sounds (av) ---------------------------------------------
+// 1 when the movie's or sound's last read failed (a read error, its disk gone): it stops
+// where its reads stopped, short of its end. 0 while its reads work, and when it ended at
+// the end of its file, however short the file is. -1 for no movie or sound.
+int kit_media_read_error(int handle);
+
 // ---- what a movie or sound presented (av) -------------------------------
 // 1 once the movie or sound has presented something: it played on through a whole
 // frame of the window (from one kit_key_state to the next) with a picture of it up, or
