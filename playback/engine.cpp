@@ -65,7 +65,25 @@ void step_folder_position() {
   write_item_folder(folder_position, p < 0 || p >= media_count[current_folder] - 1 ? 0 : p + 1);
 }
 
+void load_failed();
+
+// An item that ended having shown and played nothing failed as surely as one whose
+// load did: taken as played, a file that ends at once would be chosen again many
+// times a second. Its folder's resume point goes as at any end, or a point past the
+// end of a file that changed would fail it every time.
+void ended_unpresented() {
+  close_media();
+  reset_segment_tracking();
+  if (folder_item()) write_item_folder(folder_resume_seconds, 0);
+  media_on = 0;
+  load_failed();
+}
+
 void natural_end() {
+  if (kit_media_presented(media_handle) != 1) {
+    ended_unpresented();
+    return;
+  }
   close_media();
   reset_segment_tracking();
   bool from_folder = folder_item();

@@ -284,6 +284,7 @@ void kit_text_printf(int x, int y, uint32_t, const char* format, ...) {
 
 // ---- input and drops ----
 int kit_key_state(char keys[256]) {
+  fake_media_frame_passed();
   for (int i = 0; i < 256; i++) keys[i] = fake.keys[i];
   return 0;
 }
