@@ -290,6 +290,15 @@ void show_image() {
 
 }  // namespace
 
+int slideshow_next_change_ms() {
+  if (image_state != kImageShowing || movie_on_screen() || slideshow_paused) return kNoTimedChange;
+  const int64_t until = int64_t(image_show_ms()) - image_shown_ms;
+  if (until <= 0) return 0;
+  const int64_t early = until - kNextImageLeadMs;
+  if (next_image.handle == -1 && total_images > 0 && early > 0) return static_cast<int>(early);
+  return static_cast<int>(until);
+}
+
 void force_next_image() {
   image_shown_ms = image_forced_ms();
   int k = clamp_setting(image_history_cursor, -1, kHistoryCursorMax);

@@ -83,6 +83,10 @@ struct FakeKit {
   int presents = 0;
   std::vector<int64_t> present_ms;  // the clock at each present
   bool present_changes = true;      // what kit_present answers: a new picture went up
+  // Instead, kit_present answers whether the frame's draw calls differ from those of the
+  // frame presented before it, as the real kit does.
+  bool present_compares = false;
+  std::vector<FakeDraw> last_presented;
   int clears = 0;
   int releases = 0;
   bool screens_fail = false;  // kit_make_screen answers -1
