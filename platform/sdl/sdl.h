@@ -103,6 +103,7 @@ void sdl_frame_texture_changing(SDL_Texture* texture);
 void sdl_frame_window_changed();  // size, expose, visibility: the next present draws
 void sdl_frame_reset();
 int sdl_present_count();          // presents made since the kit started (test hook)
+int sdl_window_clears();          // the window's clears before its draws, likewise
 
 // ---- off-screens (screens.cpp) -----------------------------------------------
 // An off-screen cleared: the draws into it that follow are held back, and carried out

@@ -203,6 +203,42 @@ TEST_F(TvkCopyTest, SameFrameDrawnAgainIsNotPresentedAgain) {
   EXPECT_EQ(sdl_window_copies(), copies + 1);
 }
 
+// A copy over the whole window leaves no pixel of the frame before, so the window is
+// not cleared first; one column short, it is, and that column shows black.
+TEST_F(TvkCopyTest, CopyOverTheWholeWindowNeedsNoClear) {
+  if (!sdl_window_copy_ready()) GTEST_SKIP() << "the renderer cannot copy into the window";
+  int movie = open("good.mp4");
+  ASSERT_NE(movie, -1);
+  struct Case {
+    const char* name;
+    int x1, y1, x2, y2;
+    int clears;
+  };
+  const Case cases[] = {{"the whole window", 0, 0, kWindowW, kWindowH, 0},
+                        {"past every edge", -16, -12, kWindowW + 16, kWindowH + 12, 0},
+                        {"one column short", 0, 0, kWindowW - 1, kWindowH, 1},
+                        {"one row short", 0, 1, kWindowW, kWindowH, 1}};
+  for (const Case& c : cases) {
+    auto draw = [&] { kit_draw_stretched(c.x1, c.y1, c.x2, c.y2, movie, 0); };
+    std::vector<uint32_t> texture = window_after(false, draw);
+    // Both of the window's buffers white (two frames that differ, so both are presented).
+    for (int thickness : {1, 2}) {
+      kit_set_target(kBackBuffer);
+      kit_clear_target();
+      kit_draw_box(0, 0, kWindowW, kWindowH, kit_colour(255, 255, 255), 1, thickness);
+      kit_draw_box(0, 0, thickness, thickness, kit_colour(255, 255, 254), 1, 1);
+      kit_present();
+    }
+    int clears = sdl_window_clears(), copies = 0;
+    std::vector<uint32_t> copied = window_after(true, draw, &copies);
+    EXPECT_EQ(copies, 1) << c.name;
+    EXPECT_EQ(sdl_window_clears() - clears, c.clears) << c.name;
+    int at = 0;
+    EXPECT_LE(largest_difference(texture, copied, &at), kLevels)
+        << c.name << " at " << at % kWindowW << ", " << at / kWindowW;
+  }
+}
+
 // A second size in the frame that already draws the copy at another takes the YUV
 // texture: both show.
 TEST_F(TvkCopyTest, MovieDrawnAtTwoSizesInOneFrameShowsBoth) {
