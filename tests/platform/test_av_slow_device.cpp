@@ -146,6 +146,27 @@ INSTANTIATE_TEST_SUITE_P(
                    false, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A load released while it crawls reads no more than the read it was making.
+TEST(TvkSlowDevice, ALoadReleasedReadsNoMore) {
+  Alarm guard(120);
+  ASSERT_TRUE(tvk_start_kit());
+  tvk_media_dir();
+  device.bytes_per_second = 1 << 20;
+  tvk_test_read_seam(device_seam);
+  for (const char* file : {"wide.bmp", "hd.mp4"}) {
+    device.reads = 0;
+    int h = tvk_load_movie_async(tvk_media(file));
+    ASSERT_TRUE(eventually([] { return device.reads >= 3; })) << file;
+    ASSERT_EQ(kit_async_state(h), 1) << file << " loaded before its release";
+    EXPECT_EQ(kit_release(h), 0);
+    int reads_when_released = device.reads;
+    EXPECT_TRUE(eventually([] { return tvk_test_loads_running() == 0; }));
+    // One read may have been on its way into the device as the release came.
+    EXPECT_LE(device.reads, reads_when_released + 1) << file << " was read on after its release";
+  }
+  tvk_test_read_seam(nullptr);
+}
+
 // A 1080p movie on a share that reads 4 MB/s, several times its own rate, loads and
 // plays to its end.
 TEST(TvkSlowDevice, AFilmOnAShareFasterThanItsRatePlaysThrough) {
