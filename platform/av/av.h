@@ -45,12 +45,19 @@ struct TvkInput {
   std::shared_ptr<KitLoadWatch> watch;  // kept to the end: a worker may still hold it
   std::atomic<bool> loading{false};
   std::atomic<bool> given_up{false};  // a read was refused for the watch
+  // The last read failed: the device gave an error (a disk pulled out, a bad sector, a
+  // share gone stale), which is not the end of the file. Cleared by a read that delivers
+  // and at the start of every run.
+  std::atomic<bool> read_failed{false};
+  // Test hook: bytes still read before every read fails with fault_error; -1 none.
+  std::atomic<int64_t> fault_left{-1};
+  std::atomic<int> fault_error{0};
 };
 // Takes fd, a regular file open for reading; path only helps the probe. A movie's
 // frames must be within the picture pixel cap. Reads go through watch until loaded.
 bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie, std::shared_ptr<KitLoadWatch> watch);
 // The load is over: its watch no longer stops reads. False when a read was refused
-// because the load was given up: the load failed.
+// because the load was given up, or failed: the load failed.
 bool tvk_input_loaded(TvkInput* in);
 void tvk_input_close(TvkInput* in);
 // The next packet, as av_read_frame gives it.

@@ -38,7 +38,6 @@ PY
 xdotool mousemove 1599 899
 slow_disk "$disk" SLOWDISK_OPEN_MS=7000
 start_player
-unset LD_PRELOAD  # the player's device only: the tools below run as they are
 win=$(wait_window 90)
 
 # The colours at the centre, collapsed, until 01's second half shows; never a click.
