@@ -15,10 +15,6 @@ write_state 60 1
 
 gone="$work/gone"
 slow_disk "$clips" SLOWDISK_GONE="$gone"
-# Only the player reads through the shim: the X tools run as they are (a sanitizer runtime
-# preloaded into each of them makes every call take seconds).
-preload=$LD_PRELOAD
-unset LD_PRELOAD
 position() { le32 "$settings/zt_save.dat" 6760; }         # folder 0's in-order position
 resume_seconds() { le32 "$settings/zt_save.dat" 7996; }   # folder 0's resume seconds
 chosen_name() { basename "$(resume_path)" 2>/dev/null || true; }
@@ -37,7 +33,7 @@ close_player() {
   wait_exit "$player_pid" 20 || fail "the close box did not end the player"
 }
 
-LD_PRELOAD=$preload start_player
+start_player
 win=$(wait_window 90)
 wait_chosen "01 first.wav" 60 || fail "01 was not chosen: $(chosen_name)"
 saved=$(md5sum < "$settings/zt_save.dat")
@@ -54,7 +50,7 @@ echo "after the read error: position $(position), resume seconds $kept"
 [ "$kept" -ge 5 ] || fail "the point reached was not kept: $kept"
 
 rm -f "$gone"  # the drive is back
-LD_PRELOAD=$preload start_player
+start_player
 win=$(wait_window 90)
 wait_chosen "01 first.wav" 60 || fail "01 was not chosen again: $(chosen_name)"
 sleep 5
