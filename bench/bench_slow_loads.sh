@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A movie and a sound on slow devices, made by the slow-disk shim of the end-to-end
-# scripts: a disk whose first open of the file takes 7 s (a USB disk waking) and
-# shares that read 1 MB/s and 4 MB/s. Prints per file and device what the player made
-# of the load, how long it took, and the longest window-thread frame from the request
-# until 1 s after the load ended (bench_load_frames), which shows whether anything on
-# the window thread waited for the device.
+# scripts: a disk whose first open of each file there takes 7 s (a USB disk waking;
+# the look for a subtitle file beside it waits too) and shares that read 1 MB/s and
+# 4 MB/s. Prints per file and device what the player made of the load, how long it
+# took, and the longest window-thread frame from the request until 1 s after the load
+# ended (bench_load_frames), which shows whether anything on the window thread waited
+# for the device.
 #
 # Usage: bash bench/bench_slow_loads.sh [build dir (a Release build)]
 # The files are made once into BUILD/bench-slow-media.
@@ -45,7 +46,7 @@ for f in film.mp4 tone.mp3; do
   for device in "as it is" "first open 7 s" "1 MB/s" "4 MB/s"; do
     case "$device" in
       "as it is") settings=() ;;
-      "first open 7 s") settings=(SLOWDISK_OPEN_MS=7000 SLOWDISK_OPEN_NAME="$f") ;;
+      "first open 7 s") settings=(SLOWDISK_OPEN_MS=7000) ;;
       "1 MB/s") settings=(SLOWDISK_BPS=1000000) ;;
       "4 MB/s") settings=(SLOWDISK_BPS=4000000) ;;
     esac

@@ -3,8 +3,7 @@
 //
 //   SLOWDISK_DIR          the folder that stands for the device (absolute)
 //   SLOWDISK_WAKE_MS      the first touch of anything under it waits this long (a disk waking)
-//   SLOWDISK_OPEN_MS      the first open of each file under it waits this long ...
-//   SLOWDISK_OPEN_NAME    ... only of files whose path holds this text (every file when unset)
+//   SLOWDISK_OPEN_MS      the first open of each file under it waits this long
 //   SLOWDISK_BPS          reads under it share this many bytes a second (a share over Wi-Fi)
 //   SLOWDISK_STALL_AFTER  a read that reaches past this byte of a file ...
 //   SLOWDISK_STALL_MS     ... waits this long once, then goes on
@@ -41,7 +40,6 @@ struct Config {
   long wake_ms, open_ms, stall_ms;
   long long bps, stall_after, fail_after;
   const char* fail_name;
-  const char* open_name;
   const char* gone;
 };
 
@@ -74,7 +72,6 @@ void init() {
   cfg.stall_after = env_long("SLOWDISK_STALL_AFTER", -1);
   cfg.fail_after = env_long("SLOWDISK_FAIL_AFTER", -1);
   cfg.fail_name = getenv("SLOWDISK_FAIL_NAME");
-  cfg.open_name = getenv("SLOWDISK_OPEN_NAME");
   cfg.gone = getenv("SLOWDISK_GONE");
   opened = new std::unordered_set<std::string>;
 }
@@ -137,8 +134,7 @@ void touch(const std::string* file) {
     woken = true;
     wait_ms += cfg.wake_ms;
   }
-  bool named = file && (!cfg.open_name || strstr(file->c_str(), cfg.open_name) != nullptr);
-  if (named && cfg.open_ms > 0 && opened->insert(*file).second) wait_ms += cfg.open_ms;
+  if (file && cfg.open_ms > 0 && opened->insert(*file).second) wait_ms += cfg.open_ms;
   pthread_mutex_unlock(&lock);
   sleep_ns(wait_ms * 1000000LL);
 }
