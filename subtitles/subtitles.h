@@ -29,14 +29,32 @@ constexpr int kSrtLineMax = 250;      // bytes of one line read from the file
 // them took 20 s) is read no further than 40 lines a cue of a full table, more than any
 // real file holds.
 constexpr int kSrtLinesRead = kCueCount * 40;
+// Bytes of the file read into memory at most: more than the lines above can take. A cue
+// takes five lines that hold text (number, timing, three text lines) and at most
+// kCueCount cues are read; every other line is empty (a line end of two bytes at most).
+// A line of text takes its bytes and its line end; text read from UTF-16 takes at most
+// twice its UTF-8 bytes of the file, and a byte-order mark comes before it.
+constexpr long kSrtBytesRead =
+    2L * (5L * kCueCount * (kSrtLineMax + 2) + 2L * kSrtLinesRead) + 8;
+// Lines taken from a file in one frame: a file of the most lines is read in a few
+// seconds, a real one in a frame or two, and no frame takes long over it.
+constexpr int kSrtLinesPerFrame = 4000;
 
 extern int cue_times[kCueCount];      // start times in ms, 600 ms early, never below 0
 extern char cue_text[kCueTextCount][kCueLines][kCueTextSlot];
-extern int subtitles_found;           // 1 when the current item's .srt file was opened
+extern int subtitles_found;           // 1 when the current item's .srt file was opened and read
 extern int cue_count;                 // cues of that file; entries past them are stale
 
-// Reads the .srt file beside the media file at media_path (UTF-8, at most 259 bytes).
+// Starts reading the .srt file beside the media file at media_path (UTF-8, at most 259
+// bytes), in place of any file still being read for the item before. Until it is read,
+// subtitles_found is 0 and the schedule does not run.
 void load_subtitles(const char* media_path);
+// Once a frame: the file asked for comes in from the kit, is read into the cue table a
+// part at a time, and once whole sets subtitles_found and, when its item already plays,
+// finds its place in the schedule.
+void read_subtitle_file();
+// 1 while the .srt file of the current item is still being read.
+int subtitle_file_pending();
 // One text line in place: "%" becomes "p", italic tags are dropped.
 void clean_subtitle_line(char* line);
 // The start time of a timing line (the whole 250-byte line buffer), 600 ms early.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/kit.h"
 #include "platform/posix/handles.h"
@@ -21,6 +22,7 @@ struct Reader {
   int unit_back = -1;        // a UTF-16 unit read ahead while pairing surrogates
   unsigned char out[4];      // the rest of a decoded character
   int out_len = 0, out_next = 0;
+  std::vector<char> memory;  // the text of a reader loaded in the background
 };
 
 Reader* find_reader(int handle) {
@@ -167,6 +169,19 @@ void reader_free(void* reader) {
   Reader* r = static_cast<Reader*>(reader);
   fclose(r->file);
   delete r;
+}
+
+void* reader_from_bytes(std::vector<char>&& bytes) {
+  Reader* r = new Reader;
+  r->memory = std::move(bytes);
+  r->memory.reserve(1);  // fmemopen wants a buffer even for no bytes
+  r->file = fmemopen(r->memory.data(), r->memory.size(), "rb");
+  if (!r->file) {
+    delete r;
+    return nullptr;
+  }
+  detect(r);
+  return r;
 }
 
 int kit_file_open(const char* path, int) {

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# A disk that sleeps: the window goes on answering while the folders and a subtitle
+# file are read from it. The media lie on a device whose first touch waits (the folder
+# scan of the start-up) and whose subtitle file's first open waits too.
+#   1. A wake of 20 s, long enough for a busy machine's screenshots: the menu wakes to
+#      the pointer and the close box ends the player, both during the wake, and the
+#      state file stays as it was (nothing of it had been taken up yet).
+#   2. A wake of 7 s for the folders, then 7 s for the subtitle file: the movie plays as
+#      soon as its folder is read, its subtitle comes once the file is in, and the close
+#      box ends it.
+# The kit's frame trace gives every gap between two rounds of the window's event
+# handling; the largest of each run and those over 100 ms are printed, and none may
+# come near half the 7 s wait. WAKING_DISK_MS=0 runs the second part on a disk that
+# never sleeps, for comparison.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+wake_ms=${WAKING_DISK_MS:-7000}  # 0: the same runs on a disk that never sleeps
+long_wake_ms=20000
+# No frame may come near half of a 7 s wait: one that did waited on the disk.
+waited_ms=3500
+disk="$work/disk"
+clips="$disk/clips"
+mkdir -p "$clips" "$settings"
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+# Green for 30 s; its one cue stands from 10 s to 20 s (shown 600 ms early), in white.
+ff -f lavfi -i "color=c=0x00ff00:size=320x240:rate=25:duration=30" \
+   -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=30" \
+   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$clips/a.mp4"
+printf '1\r\n00:00:10,000 --> 00:00:20,000\r\nHELLO FROM A WAKING DISK\r\n\r\n' > "$clips/a.srt"
+
+write_folder_list "$clips"
+write_state 560 1
+cp "$settings/zt_save.dat" "$work/state.before"
+
+# The largest gap of a trace, in ms, the number of rounds, and those over 100 ms.
+largest_gap() {
+  awk 'BEGIN { m = 0 } { if ($2 > m) m = $2; n++; if ($2 > 100) over++ }
+       END { printf "%.1f %d %d\n", m, n, over }' "$1"
+}
+# The gaps over 100 ms of a trace: "gap at t" each.
+long_gaps() {
+  awk '$2 > 100 { printf "%s%.0f ms at %.1f s", sep, $2, ($1 - $2) / 1000; sep = ", " } END { print "" }' "$1"
+}
+
+
+# menu_wakes WIN SECONDS: 0 when the menu shows to a moving pointer within SECONDS.
+menu_wakes() {
+  local end=$((SECONDS + $2)) i=0 top bottom
+  while [ $SECONDS -lt $end ]; do
+    i=$((i + 1))
+    xdotool mousemove --window "$1" $((40 + i % 2 * 10)) 200
+    sleep 0.1
+    read -r top bottom < <(lit "$1")
+    above "$top" 0.01 && above "$bottom" 0.01 && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# ---- 1. the close box during the wake ------------------------------------------
+xdotool mousemove 0 0
+slow_disk "$disk" SLOWDISK_WAKE_MS=$long_wake_ms
+TASVILE_FRAME_TRACE="$work/trace1.txt" start_player
+win=$(wait_window 90)
+menu_during_wake=0
+menu_wakes "$win" 10 && menu_during_wake=1
+python3 "$here/x11_close.py" "$win"
+closed=0
+wait_exit "$player_pid" 5 && closed=1
+wait_exit "$player_pid" 20 || fail "the player did not end"
+read -r gap1 rounds1 over1 < <(largest_gap "$work/trace1.txt")
+echo "run 1 (closed during a ${long_wake_ms} ms wake of the folder scan): largest frame ${gap1} ms of ${rounds1}," \
+  "${over1:-0} over 100 ms: $(long_gaps "$work/trace1.txt")"
+[ "$menu_during_wake" = 1 ] || fail "the menu did not wake during the wake"
+[ "$closed" = 1 ] || fail "the close box did not end the player during the wake"
+# Once the folders were read the player would have chosen its movie and written the file:
+# an unchanged file also shows that the menu and the close came during the wake.
+cmp -s "$settings/zt_save.dat" "$work/state.before" || fail "zt_save.dat was rewritten: the close came after the wake"
+awk -v m="$gap1" -v w="$waited_ms" 'BEGIN { exit !(m < w) }' || fail "a frame waited for the disk (${gap1} ms)"
+
+# ---- 2. the folder scan's wake, then the subtitle file's -------------------------
+# Nothing looks at the window until both waits are over (a screenshot can hold up a
+# frame of its own); the movie starts about 7 s after the window, its subtitle file is
+# in about 7 s later, and the cue (from 9.4 s of the movie) shows after that.
+xdotool mousemove 0 0
+slow_disk "$disk" SLOWDISK_WAKE_MS=$wake_ms SLOWDISK_OPEN_MS=$wake_ms SLOWDISK_OPEN_NAME=.srt
+TASVILE_FRAME_TRACE="$work/trace2.txt" start_player
+win=$(wait_window 90)
+sleep 15
+head -n "$(wc -l < "$work/trace2.txt")" "$work/trace2.txt" > "$work/waits.txt"
+log="$work/seen.txt"
+: > "$log"
+end=$((SECONDS + 45))
+while [ $SECONDS -lt $end ]; do
+  echo "$SECONDS $(centre_and_subtitle "$win")" >> "$log"
+  [ "$(awk '$2 == "green" && $3 > 50' "$log" | wc -l)" -ge 3 ] && break
+  sleep 0.25
+done
+kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+python3 "$here/x11_close.py" "$win"
+wait_exit "$player_pid" 5 || fail "the close box did not end the player"
+# The first two rounds are the start-up and the first frame, whatever the disk does.
+read -r start_gap < <(awk 'NR == 1 { print $2 }' "$work/waits.txt")
+read -r first_frame < <(awk 'NR == 2 { print $2 }' "$work/waits.txt")
+tail -n +3 "$work/waits.txt" > "$work/waits_frames.txt"
+read -r gap2 rounds2 over2 < <(largest_gap "$work/waits_frames.txt")
+echo "run 2 (a ${wake_ms} ms wake of the folder scan, then of the .srt): start-up ${start_gap} ms," \
+  "first frame ${first_frame} ms; over the next ${rounds2} frames of both waits the largest is ${gap2} ms," \
+  "${over2:-0} over 100 ms: $(long_gaps "$work/waits_frames.txt")"
+echo "samples (centre, white pixels at the bottom):"
+awk '{print $2, $3}' "$log" | uniq -c
+grep -q " green " "$log" || fail "the movie never showed"
+awk '$2 == "green" && $3 > 50 { found = 1 } END { exit !found }' "$log" ||
+  fail "the subtitle never showed once its file was in"
+read -r largest2 _ < <(largest_gap "$work/waits.txt")
+awk -v m="$largest2" -v w="$waited_ms" 'BEGIN { exit !(m < w) }' || fail "a frame waited for the disk (${largest2} ms)"
+echo "waking_disk: ok"
