@@ -4,10 +4,10 @@
 // Volume levels are 0..255, meaning 50*log10(v/255) dB, 0 being silence.
 // All narrow text is UTF-8.
 //
-// Three implementations stand behind this header: platform/posix (files, clock,
-// settings folder, lock, shell), platform/sdl (window, input, graphics, fonts),
-// platform/av (movies, sounds, background loading); tests/fake_kit replaces the
-// clock, sdl and av parts with a scripted kit.
+// Three implementations stand behind this header: platform/posix (files, and files and
+// folders read in the background, clock, settings folder, lock, shell), platform/sdl
+// (window, input, graphics, fonts), platform/av (movies, sounds, background loading);
+// tests/fake_kit replaces the clock, sdl and av parts with a scripted kit.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #   2. A wake of 7 s for the folders, then 7 s for the subtitle file: the movie plays as
 #      soon as its folder is read, its subtitle comes once the file is in, and the close
 #      box ends it.
+#   3. A sound beside a 60 MB subtitle file of long lines, on a share of 1 MB/s.
 # The kit's frame trace gives every gap between two rounds of the window's event
 # handling; the largest of each run and those over 100 ms are printed, and none may
 # come near half the 7 s wait. WAKING_DISK_MS=0 runs the second part on a disk that
@@ -115,4 +116,26 @@ awk '$2 == "green" && $3 > 50 { found = 1 } END { exit !found }' "$log" ||
   fail "the subtitle never showed once its file was in"
 read -r largest2 _ < <(largest_gap "$work/waits.txt")
 awk -v m="$largest2" -v w="$waited_ms" 'BEGIN { exit !(m < w) }' || fail "a frame waited for the disk (${largest2} ms)"
+
+# ---- 3. a 60 MB subtitle file of long lines on a 1 MB/s share -------------------------
+# Read whole on the window's thread it froze the window for seconds when its sound came up.
+share="$work/share"
+mkdir -p "$share/sounds"
+ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=30" -ac 2 -c:a pcm_s16le "$share/sounds/talk.wav"
+python3 -c 'import sys; sys.stdout.write(("a" * 4000 + "\n") * 15000)' > "$share/sounds/talk.srt"
+write_folder_list "$share/sounds"
+write_state 560 1
+slow_disk "$share" SLOWDISK_BPS=1000000
+TASVILE_FRAME_TRACE="$work/trace3.txt" start_player
+win=$(wait_window 90)
+sleep 18
+kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+python3 "$here/x11_close.py" "$win"
+wait_exit "$player_pid" 5 || fail "the close box did not end the player"
+[ "$(basename "$(resume_path)")" = talk.wav ] || fail "the sound was not chosen"
+tail -n +3 "$work/trace3.txt" > "$work/share_frames.txt"
+read -r gap3 rounds3 over3 < <(largest_gap "$work/share_frames.txt")
+echo "run 3 (a 60 MB .srt of long lines at 1 MB/s): after the first frame the largest of ${rounds3} is ${gap3} ms," \
+  "${over3:-0} over 100 ms: $(long_gaps "$work/share_frames.txt")"
+awk -v m="$gap3" -v w="$waited_ms" 'BEGIN { exit !(m < w) }' || fail "a frame waited for the share (${gap3} ms)"
 echo "waking_disk: ok"
