@@ -163,11 +163,15 @@ int kit_file_gets(char* buffer, int max, int reader);
 int kit_file_getc(int reader);          // -1 at the end
 int kit_file_eof(int reader);
 int kit_file_seek(int reader, long offset, int origin);
-// A reader of the first max_bytes of a file, read into memory by a thread of the kit:
-// the handle at once (-1 when none can be made). kit_async_state gives 1 while it is
-// read, 0 once it is in (the reader then never waits on the disk), -1 when the file
-// could not be opened (the handle is then gone). A release stops the reading.
+// A reader of the first max_bytes of a file that a thread of the kit reads: the handle
+// at once (-1 when none can be made). kit_async_state gives 1 until the file's head is
+// in, 0 from then on, -1 when the file could not be opened (the handle is then gone).
+// The thread reads on a little ahead of the reader, which never waits on the disk: it
+// reads only what kit_file_ready says has come. A release stops the reading.
 int kit_file_load(const char* path, long max_bytes);
+// Bytes of text the reader gives without waiting; INT_MAX once the whole file is in
+// (and always for a reader of kit_file_open, which waits on its disk as it reads).
+int kit_file_ready(int reader);
 
 // ---- directory search (posix) -------------------------------------------
 struct KitFindEntry {

@@ -1,5 +1,5 @@
-// The .srt file beside a movie or sound: read by the kit in the background, then into
-// the cue table a frame's worth of lines at a time.
+// The .srt file beside a movie or sound: read by the kit in the background, and into
+// the cue table a frame's worth of lines at a time as it comes.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +13,9 @@ namespace {
 constexpr int kPathMax = 259;
 
 enum LineState { kExpectNumber = 0, kExpectTiming = 1, kExpectText = 2 };
+
+// What one line can take of the file: its bytes, its end and a character looked at past it.
+constexpr int kLineBytesAtMost = kSrtLineMax + 8;
 
 
 // The media path with its part from the last dot replaced by ".srt". False when the
@@ -58,8 +61,8 @@ int read_line(int reader, bool cr_mode, char* buffer) {
   return n;
 }
 
-// The file of the item chosen last, while the kit reads it and then while its lines
-// go into the cue table, a frame's worth at a time.
+// The file of the item chosen last: until its head is in, then while its lines go into
+// the cue table, a frame's worth at a time and no faster than the kit reads them.
 enum class SrtStage { kNone, kLoading, kTaking };
 struct SrtRead {
   SrtStage stage = SrtStage::kNone;
@@ -83,11 +86,14 @@ void begin_taking() {
   srt.stage = SrtStage::kTaking;
 }
 
-// Up to a frame's worth of lines; true when the file is read to its end or a limit.
+// Up to a frame's worth of lines, of what has come; true when the file is read to its
+// end or a limit.
 bool take_lines() {
   char line[kCueTextSlot];
   for (int n = 0; n < kSrtLinesPerFrame; n++) {
-    if (srt.lines >= kSrtLinesRead || kit_file_eof(srt.reader) || srt.cue >= kCueCount - 1) return true;
+    if (srt.lines >= kSrtLinesRead || srt.cue >= kCueCount - 1) return true;
+    if (kit_file_ready(srt.reader) < kLineBytesAtMost) return false;
+    if (kit_file_eof(srt.reader)) return true;
     srt.lines++;
     memset(line, 0, sizeof line);
     if (read_line(srt.reader, srt.cr_mode, line) == 0) {

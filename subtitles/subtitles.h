@@ -24,12 +24,11 @@ constexpr int kCueTextCount = 5010;   // cue_text entries
 constexpr int kCueLines = 3;          // text lines kept per cue
 constexpr int kCueTextSlot = 260;
 constexpr int kSrtLineMax = 250;      // bytes of one line read from the file
-// Lines read from one file at most. The file is read in the frame that starts its item,
-// and empty lines do not count towards the cue limit: a file of nothing else (500 MB of
-// them took 20 s) is read no further than 40 lines a cue of a full table, more than any
-// real file holds.
+// Lines read from one file at most. Empty lines do not count towards the cue limit: a
+// file of nothing else (500 MB of them took 20 s) is read no further than 40 lines a cue
+// of a full table, more than any real file holds.
 constexpr int kSrtLinesRead = kCueCount * 40;
-// Bytes of the file read into memory at most: more than the lines above can take. A cue
+// Bytes of the file the kit reads at most: more than the lines above can take. A cue
 // takes five lines that hold text (number, timing, three text lines) and at most
 // kCueCount cues are read; every other line is empty (a line end of two bytes at most).
 // A line of text takes its bytes and its line end; text read from UTF-16 takes at most
@@ -37,8 +36,8 @@ constexpr int kSrtLinesRead = kCueCount * 40;
 constexpr long kSrtBytesRead =
     2L * (5L * kCueCount * (kSrtLineMax + 2) + 2L * kSrtLinesRead) + 8;
 // Lines taken from a file in one frame: a file of the most lines is read in a few
-// seconds, a real one in a frame or two, and no frame takes long over it.
-constexpr int kSrtLinesPerFrame = 4000;
+// seconds, a real one in a few frames, and no frame takes long over it.
+constexpr int kSrtLinesPerFrame = 2000;
 
 extern int cue_times[kCueCount];      // start times in ms, 600 ms early, never below 0
 extern char cue_text[kCueTextCount][kCueLines][kCueTextSlot];

@@ -1,7 +1,7 @@
 // The posix kit's own handle table (readers and directory searches).
 #pragma once
 
-#include <vector>
+#include <cstdio>
 
 constexpr int kPosixHandleBase = 0x40000000;
 
@@ -18,8 +18,10 @@ PosixObject* posix_handle_any(int handle);           // of any kind; null when f
 
 void reader_free(void* reader);
 void search_free(void* search);
-// A reader of text held in memory (bytes taken over); null when none can be made.
-void* reader_from_bytes(std::vector<char>&& bytes);
+// A reader of a file the kit's thread is still reading (file reads what has come).
+void* reader_from_stream(FILE* file, void* stream);
+// Bytes of the file come beyond position, or LONG_MAX once no more will come.
+long file_stream_ready(void* stream, long position);
 // Background loads and folder reads: a release leaves what is still being read to
 // the kit's thread, which frees it when it is done.
 void file_load_release(void* load);

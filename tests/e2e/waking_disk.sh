@@ -2,7 +2,7 @@
 # A disk that sleeps: the window goes on answering while the folders and a subtitle
 # file are read from it. The media lie on a device whose first touch waits (the folder
 # scan of the start-up) and whose subtitle file's first open waits too.
-#   1. A wake of 20 s, long enough for a busy machine's screenshots: the menu wakes to
+#   1. A wake of 60 s, long enough for a busy machine's screenshots: the menu wakes to
 #      the pointer and the close box ends the player, both during the wake, and the
 #      state file stays as it was (nothing of it had been taken up yet).
 #   2. A wake of 7 s for the folders, then 7 s for the subtitle file: the movie plays as
@@ -17,7 +17,7 @@ source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
 wake_ms=${WAKING_DISK_MS:-7000}  # 0: the same runs on a disk that never sleeps
-long_wake_ms=20000
+long_wake_ms=60000
 # No frame may come near half of a 7 s wait: one that did waited on the disk.
 waited_ms=3500
 disk="$work/disk"
@@ -45,18 +45,26 @@ long_gaps() {
 }
 
 
-# menu_wakes WIN SECONDS: 0 when the menu shows to a moving pointer within SECONDS.
+# menu_wakes WIN SECONDS: 0 when the menu shows to a moving pointer within SECONDS. The
+# pointer keeps moving while a screenshot is taken: a screenshot can take seconds to
+# start on a busy machine, and the menu hides half a second after the pointer rests.
 menu_wakes() {
-  local end=$((SECONDS + $2)) i=0 top bottom
+  local end=$((SECONDS + $2)) top bottom jiggle woke=1
+  ( while :; do
+      xdotool mousemove --window "$1" 40 200; sleep 0.1
+      xdotool mousemove --window "$1" 50 200; sleep 0.1
+    done ) 2>/dev/null &
+  jiggle=$!
   while [ $SECONDS -lt $end ]; do
-    i=$((i + 1))
-    xdotool mousemove --window "$1" $((40 + i % 2 * 10)) 200
-    sleep 0.1
     read -r top bottom < <(lit "$1")
-    above "$top" 0.01 && above "$bottom" 0.01 && return 0
-    sleep 0.2
+    if above "$top" 0.01 && above "$bottom" 0.01; then
+      woke=0
+      break
+    fi
   done
-  return 1
+  kill "$jiggle" 2>/dev/null || true
+  wait "$jiggle" 2>/dev/null || true
+  return $woke
 }
 
 # ---- 1. the close box during the wake ------------------------------------------
@@ -65,7 +73,7 @@ slow_disk "$disk" SLOWDISK_WAKE_MS=$long_wake_ms
 TASVILE_FRAME_TRACE="$work/trace1.txt" start_player
 win=$(wait_window 90)
 menu_during_wake=0
-menu_wakes "$win" 10 && menu_during_wake=1
+menu_wakes "$win" 30 && menu_during_wake=1
 python3 "$here/x11_close.py" "$win"
 closed=0
 wait_exit "$player_pid" 5 && closed=1
@@ -125,6 +133,7 @@ ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=30" -ac 2 -c:a pcm
 python3 -c 'import sys; sys.stdout.write(("a" * 4000 + "\n") * 15000)' > "$share/sounds/talk.srt"
 write_folder_list "$share/sounds"
 write_state 560 1
+unset SLOWDISK_WAKE_MS SLOWDISK_OPEN_MS SLOWDISK_OPEN_NAME
 slow_disk "$share" SLOWDISK_BPS=1000000
 TASVILE_FRAME_TRACE="$work/trace3.txt" start_player
 win=$(wait_window 90)
@@ -133,9 +142,12 @@ kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the pla
 python3 "$here/x11_close.py" "$win"
 wait_exit "$player_pid" 5 || fail "the close box did not end the player"
 [ "$(basename "$(resume_path)")" = talk.wav ] || fail "the sound was not chosen"
+read -r start_gap < <(awk 'NR == 1 { print $2 }' "$work/trace3.txt")
+read -r first_frame < <(awk 'NR == 2 { print $2 }' "$work/trace3.txt")
 tail -n +3 "$work/trace3.txt" > "$work/share_frames.txt"
 read -r gap3 rounds3 over3 < <(largest_gap "$work/share_frames.txt")
-echo "run 3 (a 60 MB .srt of long lines at 1 MB/s): after the first frame the largest of ${rounds3} is ${gap3} ms," \
-  "${over3:-0} over 100 ms: $(long_gaps "$work/share_frames.txt")"
-awk -v m="$gap3" -v w="$waited_ms" 'BEGIN { exit !(m < w) }' || fail "a frame waited for the share (${gap3} ms)"
+echo "run 3 (a 60 MB .srt of long lines at 1 MB/s): start-up ${start_gap} ms, first frame ${first_frame} ms;" \
+  "over the next ${rounds3} frames the largest is ${gap3} ms, ${over3:-0} over 100 ms: $(long_gaps "$work/share_frames.txt")"
+read -r largest3 _ < <(largest_gap "$work/trace3.txt")
+awk -v m="$largest3" -v w="$waited_ms" 'BEGIN { exit !(m < w) }' || fail "a frame waited for the share (${largest3} ms)"
 echo "waking_disk: ok"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,32 @@ TEST_F(PosixBackground, ALoadedFileReadsAsTheFileItself) {
     kit_release(loaded);
     kit_release(direct);
   }
+}
+
+// The reader is ready once the head is in; the rest comes a little ahead of it, and
+// what kit_file_ready names can be read without waiting.
+TEST_F(PosixBackground, ALargeFileIsReadALittleAheadOfItsReader) {
+  std::string text;
+  for (int i = 0; i < 40000; i++) text += "line " + std::to_string(i) + "\n";
+  write_bytes(temp / "big.srt", text);
+  int loaded = kit_file_load((temp / "big.srt").c_str(), 1 << 30);
+  ASSERT_EQ(state_when_read(loaded), 0);
+  EXPECT_GE(kit_file_ready(loaded), 4096);
+  EXPECT_LT(kit_file_ready(loaded), static_cast<int>(text.size())) << "read far ahead of the reader";
+  std::string got;
+  char line[64];
+  for (int waits = 0; waits < 100000;) {
+    if (kit_file_ready(loaded) < static_cast<int>(sizeof line)) {
+      posix_test_wait_background();
+      waits++;
+      continue;
+    }
+    if (kit_file_gets(line, sizeof line, loaded) < 0) break;
+    got += std::string(line) + "\n";
+  }
+  EXPECT_EQ(kit_file_ready(loaded), INT_MAX);
+  EXPECT_TRUE(got == text);
+  kit_release(loaded);
 }
 
 TEST_F(PosixBackground, ALoadTakesNoMoreThanItsBytes) {
