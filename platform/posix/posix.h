@@ -66,3 +66,7 @@ void posix_test_wait_background();
 // thread instead, as from a disk that never waits (the scripted kit's default).
 void posix_test_disk_at_once(bool on);
 bool posix_disk_at_once();
+
+// Bounds how many malloc arenas the kit's threads spread over; called before the kit
+// starts its threads.
+void posix_bound_malloc_arenas();

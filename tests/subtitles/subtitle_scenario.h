@@ -84,6 +84,8 @@ class SubtitleScenario : public ::testing::Test {
     if (!disk_held) posix_test_wait_background();
     fake_clear_draws();
     fake_advance(17);
+    char keys[256];
+    kit_key_state(keys);
     playback_update(1.0, 0.0);
     subtitle_update();
     SubtitleFrame f;
