@@ -43,6 +43,23 @@ largest_gap() {
 long_gaps() {
   awk '$2 > 100 { printf "%s%.0f ms at %.1f s", sep, $2, ($1 - $2) / 1000; sep = ", " } END { print "" }' "$1"
 }
+# report WHAT TRACE: the first two rounds are the start-up and the first frame, whatever
+# the disk does; then the largest of the frames after them, and those over 100 ms.
+report() {
+  local start first largest rounds over
+  read -r start < <(awk 'NR == 1 { print $2 }' "$2")
+  read -r first < <(awk 'NR == 2 { print $2 }' "$2")
+  tail -n +3 "$2" > "$2.frames"
+  read -r largest rounds over < <(largest_gap "$2.frames")
+  echo "$1: start-up ${start} ms, first frame ${first} ms; over the next ${rounds} frames the largest is" \
+    "${largest} ms, ${over:-0} over 100 ms: $(long_gaps "$2.frames")"
+}
+# not_waited TRACE WHAT: fails when any round of the trace came near half the wait.
+not_waited() {
+  local largest
+  read -r largest _ < <(largest_gap "$1")
+  awk -v m="$largest" -v w="$waited_ms" 'BEGIN { exit !(m < w) }' || fail "a frame waited for $2 (${largest} ms)"
+}
 
 
 # menu_wakes WIN SECONDS: 0 when the menu shows to a moving pointer within SECONDS. The
@@ -78,15 +95,13 @@ python3 "$here/x11_close.py" "$win"
 closed=0
 wait_exit "$player_pid" 5 && closed=1
 wait_exit "$player_pid" 20 || fail "the player did not end"
-read -r gap1 rounds1 over1 < <(largest_gap "$work/trace1.txt")
-echo "run 1 (closed during a ${long_wake_ms} ms wake of the folder scan): largest frame ${gap1} ms of ${rounds1}," \
-  "${over1:-0} over 100 ms: $(long_gaps "$work/trace1.txt")"
+report "run 1 (closed during a ${long_wake_ms} ms wake of the folder scan)" "$work/trace1.txt"
 [ "$menu_during_wake" = 1 ] || fail "the menu did not wake during the wake"
 [ "$closed" = 1 ] || fail "the close box did not end the player during the wake"
 # Once the folders were read the player would have chosen its movie and written the file:
 # an unchanged file also shows that the menu and the close came during the wake.
 cmp -s "$settings/zt_save.dat" "$work/state.before" || fail "zt_save.dat was rewritten: the close came after the wake"
-awk -v m="$gap1" -v w="$waited_ms" 'BEGIN { exit !(m < w) }' || fail "a frame waited for the disk (${gap1} ms)"
+not_waited "$work/trace1.txt" "the disk"
 
 # ---- 2. the folder scan's wake, then the subtitle file's -------------------------
 # Nothing looks at the window until both waits are over (a screenshot can hold up a
@@ -109,21 +124,13 @@ done
 kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
 python3 "$here/x11_close.py" "$win"
 wait_exit "$player_pid" 5 || fail "the close box did not end the player"
-# The first two rounds are the start-up and the first frame, whatever the disk does.
-read -r start_gap < <(awk 'NR == 1 { print $2 }' "$work/waits.txt")
-read -r first_frame < <(awk 'NR == 2 { print $2 }' "$work/waits.txt")
-tail -n +3 "$work/waits.txt" > "$work/waits_frames.txt"
-read -r gap2 rounds2 over2 < <(largest_gap "$work/waits_frames.txt")
-echo "run 2 (a ${wake_ms} ms wake of the folder scan, then of the .srt): start-up ${start_gap} ms," \
-  "first frame ${first_frame} ms; over the next ${rounds2} frames of both waits the largest is ${gap2} ms," \
-  "${over2:-0} over 100 ms: $(long_gaps "$work/waits_frames.txt")"
+report "run 2 (a ${wake_ms} ms wake of the folder scan, then of the .srt; frames of both waits)" "$work/waits.txt"
 echo "samples (centre, white pixels at the bottom):"
 awk '{print $2, $3}' "$log" | uniq -c
 grep -q " green " "$log" || fail "the movie never showed"
 awk '$2 == "green" && $3 > 50 { found = 1 } END { exit !found }' "$log" ||
   fail "the subtitle never showed once its file was in"
-read -r largest2 _ < <(largest_gap "$work/waits.txt")
-awk -v m="$largest2" -v w="$waited_ms" 'BEGIN { exit !(m < w) }' || fail "a frame waited for the disk (${largest2} ms)"
+not_waited "$work/waits.txt" "the disk"
 
 # ---- 3. a 60 MB subtitle file of long lines on a 1 MB/s share -------------------------
 # Read whole on the window's thread it froze the window for seconds when its sound came up.
@@ -142,12 +149,6 @@ kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the pla
 python3 "$here/x11_close.py" "$win"
 wait_exit "$player_pid" 5 || fail "the close box did not end the player"
 [ "$(basename "$(resume_path)")" = talk.wav ] || fail "the sound was not chosen"
-read -r start_gap < <(awk 'NR == 1 { print $2 }' "$work/trace3.txt")
-read -r first_frame < <(awk 'NR == 2 { print $2 }' "$work/trace3.txt")
-tail -n +3 "$work/trace3.txt" > "$work/share_frames.txt"
-read -r gap3 rounds3 over3 < <(largest_gap "$work/share_frames.txt")
-echo "run 3 (a 60 MB .srt of long lines at 1 MB/s): start-up ${start_gap} ms, first frame ${first_frame} ms;" \
-  "over the next ${rounds3} frames the largest is ${gap3} ms, ${over3:-0} over 100 ms: $(long_gaps "$work/share_frames.txt")"
-read -r largest3 _ < <(largest_gap "$work/trace3.txt")
-awk -v m="$largest3" -v w="$waited_ms" 'BEGIN { exit !(m < w) }' || fail "a frame waited for the share (${largest3} ms)"
+report "run 3 (a 60 MB .srt of long lines at 1 MB/s)" "$work/trace3.txt"
+not_waited "$work/trace3.txt" "the share"
 echo "waking_disk: ok"
