@@ -218,6 +218,7 @@ static bool abandon_running(TvkPending* p) {
 }
 
 int kit_async_state(int handle) {
+  if (int posix = posix_async_state(handle); posix != kNotPosixLoad) return posix;
   KitObject* o = kit_handle_find(handle);
   if (!o) return -1;
   if (o->kind != kKindPending) return 0;
