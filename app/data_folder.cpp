@@ -18,7 +18,7 @@ constexpr const char* kSheet = "sys/zt/zt_opt.png";
 
 bool holds_sheet(const char* folder) {
   char path[kDataFolderSize + 32];
-  snprintf(path, sizeof path, "%s%s", folder, kSheet);
+  if (snprintf(path, sizeof path, "%s%s", folder, kSheet) >= static_cast<int>(sizeof path)) return false;
   char byte;
   return kit_read_file(path, &byte, 1) >= 0;
 }
@@ -67,8 +67,9 @@ int data_folder_places(char places[kDataFolderPlaces][kDataFolderSize]) {
 
 int find_data_folder_in(const char places[][kDataFolderSize], int count) {
   for (int i = 0; i < count; i++) {
-    if (holds_sheet(places[i])) {
-      snprintf(data_folder, sizeof data_folder, "%s", places[i]);
+    // A place too long to keep whole is not one the program can find its files in.
+    if (holds_sheet(places[i]) &&
+        snprintf(data_folder, sizeof data_folder, "%s", places[i]) < static_cast<int>(sizeof data_folder)) {
       return 0;
     }
   }

@@ -8,6 +8,7 @@
 #include "display/placement.h"
 #include "library/folder_commands.h"
 #include "library/incoming.h"
+#include "library/pending_scan.h"
 #include "playback/engine.h"
 #include "playback/volume.h"
 #include "platform/kit.h"
@@ -50,7 +51,8 @@ void read_mouse_and_drop() {
   mouse_right = (kit_mouse_buttons() >> 1) & 1;
   kit_mouse_pos(&mouse_x, &mouse_y);
   // Only the oldest path of a drop is used, also when the kit refuses it for its length.
-  if (kit_drop_count() > 0) {
+  // Paths dropped while a scan waits for its folders wait in the kit's queue.
+  if (kit_drop_count() > 0 && !folder_scan_pending()) {
     if (kit_drop_path(dropped_path, -1) == 0) accept_path(dropped_path);
     kit_drop_clear();
   }
@@ -215,6 +217,7 @@ int run_frame() {
   key_held = any_key_down(keys);
   map_keys(keys);
   if (kit_quit_requested(1)) return kFrameClose;
+  continue_folder_scan();
   read_mouse_and_drop();
   playback_update(1.0, 0.0);
   int command = ui_update();

@@ -7,7 +7,6 @@
 #include "app/layout.h"
 #include "app/main_loop.h"
 #include "app/window.h"
-#include "library/incoming.h"
 #include "library/startup.h"
 #include "platform/kit.h"
 #include "state/state_file.h"
@@ -84,10 +83,11 @@ int run_program(const char* command) {
   init_ui_and_library();
   compute_layout(window_width, window_height);
   kit_window_topmost(always_on_top == 1);
-  if (path_given) accept_path(command_line);
 
   if (run_main_loop() == 1) {
-    save_state();
+    // Closed while the start-up still read its folders: the stored state was not taken
+    // up yet, and stays as it was.
+    if (library_ready()) save_state();
     write_window_record();
   }
   kit_end();

@@ -166,7 +166,8 @@ void BM_UnattendedPlay60s(benchmark::State& state) {
 }
 BENCHMARK(BM_UnattendedPlay60s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The subtitle file is read in the frame that starts the item, on the window's thread.
+// The subtitle file is read by the kit while the item starts, and taken into the cue
+// table a frame's worth at a time.
 void BM_StartWithSubtitleFile(benchmark::State& state) {
   static const char* const kFolders[] = {"srt_newlines", "srt_dense", "srt_real"};
   const char* folder = kFolders[state.range(0)];
@@ -190,12 +191,20 @@ void BM_StartWithSubtitleFile(benchmark::State& state) {
     }
     state.counters["engine_wall_ms_max"] = max_of(s.engine_wall);
     state.counters["period_max_ms"] = max_of(s.period);
-    state.counters["cues"] = cue_count;
     state.counters["playing"] = media_state == kMediaMoviePlaying;
-    // The reading alone, once more.
+    // The reading alone, once more: from asking until the whole file is in the cue
+    // table, and the longest of the frames' shares of it.
     double t = wall_ms();
+    double longest = 0;
     load_subtitles(media_list[0][0]);
+    while (subtitle_file_pending()) {
+      double step = wall_ms();
+      read_subtitle_file();
+      longest = std::max(longest, wall_ms() - step);
+    }
     state.counters["srt_read_ms"] = wall_ms() - t;
+    state.counters["srt_frame_ms_max"] = longest;
+    state.counters["cues"] = cue_count;
   }
 }
 BENCHMARK(BM_StartWithSubtitleFile)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

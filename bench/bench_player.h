@@ -10,7 +10,9 @@
 #include "app/layout.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "library/pending_scan.h"
 #include "library/startup.h"
+#include "platform/kit.h"
 
 inline bool bench_start_player(const char* name) {
   static bool started = false;
@@ -24,6 +26,11 @@ inline bool bench_start_player(const char* name) {
   layout_cap_width = client_width;
   layout_cap_height = client_height;
   init_ui_and_library();
+  // The kit reads the start-up's folders: polled as the main loop polls them.
+  while (folder_scan_pending()) {
+    continue_folder_scan();
+    kit_wait_ms(1);
+  }
   compute_layout(window_width, window_height);
   ok = true;
   return ok;

@@ -1,4 +1,5 @@
-// The folder scan on the real kit: 25 folders at depth 2 holding 60,000 files in all.
+// The folder scan on the real kit: 25 folders at depth 2 holding 60,000 files in all,
+// straight from the disk and after the kit has read the folders in the background.
 // bench/bench_scan.sh runs it beside `find` over the same tree.
 // The tree is made in TASVILE_SCAN_TREE when given (and kept), else in a temporary folder.
 // With --once it makes the tree, scans it once (the first scan of a run, its list
@@ -13,10 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/startup.h"
 #include "library/extensions.h"
 #include "library/folders.h"
+#include "library/pending_scan.h"
 #include "library/scan.h"
 
 namespace {
@@ -81,6 +84,35 @@ void BM_RescanLibrary(benchmark::State& state) {
   state.counters["image_files"] = images;
 }
 BENCHMARK(BM_RescanLibrary)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same scan as the program asks for it now: the kit's thread reads the folders
+// while the window's thread goes on, and polls once a frame; the scan itself runs in
+// the frame in which every folder is in. The longest poll is what a frame pays.
+void BM_RescanAfterFolderReads(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  rescan_library();  // as above: a warm directory cache
+  double longest = 0, polls = 0;
+  for (auto _ : state) {
+    auto step = [&longest](auto work) {
+      auto start = Clock::now();
+      work();
+      std::chrono::duration<double, std::milli> took = Clock::now() - start;
+      if (took.count() > longest) longest = took.count();
+    };
+    step([] { edit_after_folder_reads([](int, const char*) { rescan_library(); }); });
+    while (folder_scan_pending()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      step(continue_folder_scan);
+      polls++;
+    }
+  }
+  state.counters["longest_poll_ms"] = longest;
+  state.counters["polls"] = benchmark::Counter(polls, benchmark::Counter::kAvgIterations);
+  int media = 0;
+  for (int f = 0; f < kFolders; f++) media += media_count[f];
+  state.counters["media_files"] = media;
+}
+BENCHMARK(BM_RescanAfterFolderReads)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 

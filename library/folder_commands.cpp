@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "library/folders.h"
+#include "library/pending_scan.h"
 #include "library/scan.h"
 #include "library/startup.h"
 #include "platform/kit.h"
@@ -88,7 +89,7 @@ void clear_stale_resume_points() {
   }
 }
 
-void delete_folder_row(int r) {
+void delete_folder_row(int r, const char*) {
   int new_slot[kFolderSlots];
   rows_unmoved(new_slot);
   new_slot[r] = kNoFolder;
@@ -109,8 +110,7 @@ void delete_folder_row(int r) {
   selected_row = -1;
 }
 
-void move_folder_up(int r) {
-  if (r < 1) return;
+void move_folder_up(int r, const char*) {
   if (selected_row > 0) selected_row--;
   int new_slot[kFolderSlots];
   rows_unmoved(new_slot);
@@ -118,6 +118,23 @@ void move_folder_up(int r) {
   new_slot[r] = r - 1;
   swap_rows(r - 1, r);
   rows_moved(new_slot);
+}
+
+void change_depth(int r, const char*) {
+  folder_depth[r] = step_cyclic(folder_depth[r], 1, 0, 2);
+  rescan_and_list();
+  set_folder_resume(r, 0);
+}
+
+void rescan_all(int, const char*) {
+  rescan_and_list();
+  clear_stale_resume_points();
+}
+
+void switch_images_only(int, const char*) {
+  images_only = step_cyclic(images_only, 1, 0, 1);
+  rescan_and_list();
+  clear_stale_resume_points();
 }
 
 }  // namespace
@@ -149,9 +166,7 @@ void folder_depth_command(int cooldown) {
   set_command_cooldown(cooldown);
   int r = pressed_row();
   if (r < 0) return;
-  folder_depth[r] = step_cyclic(folder_depth[r], 1, 0, 2);
-  rescan_and_list();
-  set_folder_resume(r, 0);
+  edit_after_folder_reads(change_depth, r, folder_path[r], step_cyclic(folder_depth[r], 1, 0, 2));
 }
 
 void folder_position_command(int cooldown) {
@@ -179,14 +194,15 @@ void delete_row_command(int cooldown) {
     delete_armed_ms = 0;
     return;
   }
-  delete_folder_row(r);
+  edit_after_folder_reads(delete_folder_row, r);
 }
 
 void move_row_up_command(int cooldown) {
   set_command_cooldown(cooldown);
   int r = pressed_row();
-  if (r < 0 || folder_path[r][0] == 0) return;
-  move_folder_up(r);
+  // The first row has none above it.
+  if (r < 1 || folder_path[r][0] == 0) return;
+  edit_after_folder_reads(move_folder_up, r);
 }
 
 void volume_offset_command(int cooldown) {
@@ -227,13 +243,10 @@ void open_folder_command(int cooldown) {
 
 void rescan_command(int cooldown) {
   set_command_cooldown(cooldown);
-  rescan_and_list();
-  clear_stale_resume_points();
+  edit_after_folder_reads(rescan_all);
 }
 
 void images_only_command(int cooldown) {
   set_command_cooldown(cooldown);
-  images_only = step_cyclic(images_only, 1, 0, 1);
-  rescan_and_list();
-  clear_stale_resume_points();
+  edit_after_folder_reads(switch_images_only);
 }

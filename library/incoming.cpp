@@ -5,6 +5,7 @@
 #include "display/captions.h"
 #include "library/extensions.h"
 #include "library/folders.h"
+#include "library/pending_scan.h"
 #include "library/scan.h"
 #include "library/startup.h"
 #include "playback/picking.h"
@@ -20,6 +21,18 @@ void request_outside_file(const char* path) {
   resume_pending = 0;
 }
 
+// Into the free slot once the folders are read.
+void put_folder(int slot, const char* path) {
+  memset(folder_path[slot], 0, kPathSlot);
+  memcpy(folder_path[slot], path, strnlen(path, kPathSlot - 1));
+  folder_id[slot] = fresh_folder_id();
+  make_display_name(path);
+  render_caption(&folder_label[slot], 130);
+  rescan_library();
+  recount_library();
+  write_folder_list();
+}
+
 void add_folder(const char* path) {
   const char* dot = strrchr(path, '.');
   if (dot != nullptr && strlen(dot) <= 5) return;
@@ -29,14 +42,7 @@ void add_folder(const char* path) {
   int slot = 0;
   while (slot < kFolderCount && folder_path[slot][0] != 0) slot++;
   if (slot == kFolderCount) return;
-  memset(folder_path[slot], 0, kPathSlot);
-  memcpy(folder_path[slot], path, n);
-  folder_id[slot] = fresh_folder_id();
-  make_display_name(path);
-  render_caption(&folder_label[slot], 130);
-  rescan_library();
-  recount_library();
-  write_folder_list();
+  edit_after_folder_reads(put_folder, slot, path, folder_depth[slot]);
 }
 
 }  // namespace

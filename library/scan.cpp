@@ -24,6 +24,9 @@ int image_filled[kFolderSlots];
 
 const char* const kImageExtensions[3] = {".jpg", ".png", ".bmp"};
 
+// A scan run only for the folders it reads: the lists are left alone.
+bool reading_only = false;
+
 bool usable_media_line(int line) {
   const char* text = extension_table[line];
   if (line >= 1 && line <= 9) return text[0] != 0 && text[1] != 0;
@@ -128,24 +131,25 @@ void scan_directory(int i, const char* directory, bool* keep_images, char subfol
   FolderListing listing;
   listing.search = kit_list_folder(directory, &listing.entries, &listing.count);
   if (listing.search < 0) return;
-  media_count[i] = append_media(i, directory, listing, media_count[i]);
-  if (*keep_images && images_only == 1 && media_count[i] > 0) {
-    drop_images(i);
-    *keep_images = false;
+  if (!reading_only) {
+    media_count[i] = append_media(i, directory, listing, media_count[i]);
+    if (*keep_images && images_only == 1 && media_count[i] > 0) {
+      drop_images(i);
+      *keep_images = false;
+    }
+    if (*keep_images) image_count[i] = append_images(i, directory, listing, image_count[i]);
   }
-  if (*keep_images) image_count[i] = append_images(i, directory, listing, image_count[i]);
   if (subfolders) *subfolder_count = list_subfolders(subfolders, directory, listing, seen);
   kit_find_close(listing.search);
 }
 
 // The folder itself, then its sub-folders, then theirs: the order decides which
 // files a full list keeps.
-void scan_folder(int i) {
-  const int depth = folder_depth[i];
+void scan_folder(int i, const char* path, int depth) {
   bool keep_images = true;
   int n = 0;
-  FoldersSeen* seen = depth != 0 ? start_folders_seen(folder_path[i]) : nullptr;
-  scan_directory(i, folder_path[i], &keep_images, depth != 0 ? first_level : nullptr, &n, seen);
+  FoldersSeen* seen = depth != 0 ? start_folders_seen(path) : nullptr;
+  scan_directory(i, path, &keep_images, depth != 0 ? first_level : nullptr, &n, seen);
   for (int s = 0; s < n; s++) {
     scan_directory(i, first_level[s], &keep_images, depth == 2 ? second_level[s] : nullptr,
                    &second_level_count[s], seen);
@@ -230,7 +234,7 @@ void rescan_library() {
 
   for (int i = 0; i < kFolderCount; i++) {
     if (strnlen(folder_path[i], 2) < 2) continue;  // free, or one character: never searched
-    scan_folder(i);
+    scan_folder(i, folder_path[i], folder_depth[i]);
     sort_list(media_list[i], media_count[i]);
     sort_list(image_list[i], image_count[i]);
   }
@@ -238,4 +242,13 @@ void rescan_library() {
     trim_list(media_list[i], &media_filled[i], i < kFolderCount ? media_count[i] : 0);
     trim_list(image_list[i], &image_filled[i], i < kFolderCount ? image_count[i] : 0);
   }
+}
+
+void read_library_folders(const char* extra_path, int extra_depth) {
+  reading_only = true;
+  for (int i = 0; i < kFolderCount; i++) {
+    if (strnlen(folder_path[i], 2) >= 2) scan_folder(i, folder_path[i], folder_depth[i]);
+  }
+  if (extra_path && strnlen(extra_path, 2) >= 2) scan_folder(-1, extra_path, extra_depth);
+  reading_only = false;
 }

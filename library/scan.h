@@ -32,3 +32,7 @@ int append_matching_files(char list[][260], const char* folder, const FolderList
 int compare_names(const void* a, const void* b);
 // Rebuilds every folder's lists and counts; the totals become 0 until recounted.
 void rescan_library();
+// Asks the kit for every folder rescan_library would read, and those of extra_path at
+// extra_depth besides (a folder about to be added, or a depth about to change); the
+// lists stay as they are.
+void read_library_folders(const char* extra_path, int extra_depth);

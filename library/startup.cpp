@@ -6,6 +6,8 @@
 
 #include "library/extensions.h"
 #include "library/folders.h"
+#include "library/incoming.h"
+#include "library/pending_scan.h"
 #include "library/scan.h"
 #include "platform/kit.h"
 #include "playback/item_folder.h"
@@ -45,10 +47,50 @@ void use_default_folder_list() {
 
 // The outside file of the last run is played again only while it is still a file
 // that opens: a damaged record must not hold the player on a path that is not there.
-bool stored_outside_file_opens() {
-  if (external_state != kOutsideRequested && external_state != kOutsideChosen) return false;
-  char none;
-  return kit_read_file(external_path, &none, 0) == 0;
+// It may lie on a sleeping disk, so the kit opens it in the background beside the
+// reading of the folders.
+int outside_probe = -1;
+bool outside_opens = false;
+
+bool outside_file_stored_now() {
+  return external_state == kOutsideRequested || external_state == kOutsideChosen;
+}
+
+void probe_outside_file() {
+  outside_opens = false;
+  outside_probe = resume_on_start == 1 && outside_file_stored_now() ? kit_file_load(external_path, 0) : -1;
+}
+
+bool outside_probe_waiting() {
+  if (outside_probe < 0) return false;
+  int state = kit_async_state(outside_probe);
+  if (state == 1) return true;
+  outside_opens = state == 0;
+  if (outside_opens) kit_release(outside_probe);
+  outside_probe = -1;
+  return false;
+}
+
+bool stored_outside_file_opens() { return outside_file_stored_now() && outside_opens; }
+
+bool library_starting = false;
+
+// The start-up from the scan on, once the folders are read. A path given on the command
+// line is taken last, as before the first frame.
+void finish_library(int, const char*) {
+  rescan_library();
+  recount_library();
+  check_resume_point();
+  if (resume_pending == 1 && !command_line_file()) {
+    load_ahead(external_state >= kOutsideRequested ? external_path : media_list[current_folder][current_index]);
+  }
+  for (int i = 0; i < kFolderCount; i++) {
+    if (folder_position[i] < 0 || folder_position[i] >= media_count[i]) folder_position[i] = 0;
+  }
+  clear_media_history();
+  clear_image_history();
+  library_starting = false;
+  if (path_given) accept_path(command_line);
 }
 
 }  // namespace
@@ -96,19 +138,13 @@ void start_library() {
   if (!listed) use_default_folder_list();
   take_settings_by_path();
   if (!listed) folder_mode[0] = 1;
-  rescan_library();
-  recount_library();
   subtitle_render('E', subtitle_font_size);
-  check_resume_point();
-  if (resume_pending == 1 && !command_line_file()) {
-    load_ahead(external_state >= kOutsideRequested ? external_path : media_list[current_folder][current_index]);
-  }
-  for (int i = 0; i < kFolderCount; i++) {
-    if (folder_position[i] < 0 || folder_position[i] >= media_count[i]) folder_position[i] = 0;
-  }
-  clear_media_history();
-  clear_image_history();
+  library_starting = true;
+  probe_outside_file();
+  edit_after_folder_reads(finish_library, -1, nullptr, 0, outside_probe_waiting);
 }
+
+int library_ready() { return library_starting ? 0 : 1; }
 
 // The sheet decodes while the library starts; the buttons take their pictures from
 // the cuts.

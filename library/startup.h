@@ -3,9 +3,12 @@
 
 // Totals of the enabled folders; restarts both histories.
 void recount_library();
-// State file, extension list, folder list, scan, totals, subtitle display,
-// resume check, stored positions brought into range, histories cleared.
+// State file, extension list, folder list, subtitle display; then, once the kit has
+// read the folders: scan, totals, resume check, stored positions brought into range,
+// histories cleared and the command line's path taken.
 void start_library();
+// 0 from start_library until the folders are read and its start-up is complete.
+int library_ready();
 // Each folder of the folder list takes the settings the state record holds for its
 // path (the two files disagree when the program stopped between writing them); a
 // path the record does not know starts from the defaults. The stored resume folder

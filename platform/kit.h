@@ -4,10 +4,10 @@
 // Volume levels are 0..255, meaning 50*log10(v/255) dB, 0 being silence.
 // All narrow text is UTF-8.
 //
-// Three implementations stand behind this header: platform/posix (files, clock,
-// settings folder, lock, shell), platform/sdl (window, input, graphics, fonts),
-// platform/av (movies, sounds, background loading); tests/fake_kit replaces the
-// clock, sdl and av parts with a scripted kit.
+// Three implementations stand behind this header: platform/posix (files, and files and
+// folders read in the background, clock, settings folder, lock, shell), platform/sdl
+// (window, input, graphics, fonts), platform/av (movies, sounds, background loading);
+// tests/fake_kit replaces the clock, sdl and av parts with a scripted kit.
 #pragma once
 
 #include <cstdint>
@@ -171,6 +171,15 @@ int kit_file_gets(char* buffer, int max, int reader);
 int kit_file_getc(int reader);          // -1 at the end
 int kit_file_eof(int reader);
 int kit_file_seek(int reader, long offset, int origin);
+// A reader of the first max_bytes of a file that a thread of the kit reads: the handle
+// at once (-1 when none can be made). kit_async_state gives 1 until the file's head is
+// in, 0 from then on, -1 when the file could not be opened (the handle is then gone).
+// The thread reads on a little ahead of the reader, which never waits on the disk: it
+// reads only what kit_file_ready says has come. A release stops the reading.
+int kit_file_load(const char* path, long max_bytes);
+// Bytes of text the reader gives without waiting; INT_MAX once the whole file is in
+// (and always for a reader of kit_file_open, which waits on its disk as it reads).
+int kit_file_ready(int reader);
 
 // ---- directory search (posix) -------------------------------------------
 struct KitFindEntry {
@@ -197,6 +206,14 @@ struct KitFolderId {
   uint64_t inode;
 };
 int kit_folder_id(const char* path, KitFolderId* id);  // 0, or -1 when it names no folder
+// Folders read by a thread of the kit, so that a scan never waits on a disk. While the
+// reads are in use, kit_list_folder and kit_folder_id answer from what they have read:
+// a folder or identity not read yet is answered as none (-1), counted missing and read
+// next. Each is read once, so a scan run again gets the same answers.
+// kit_async_state: 1 while folders asked for are being read, 0 when all are in.
+int kit_folder_reads();                   // the handle, -1 when none can be made
+void kit_folder_reads_use(int reads);     // -1: none, the disk is asked
+int kit_folder_reads_missing(int reads);  // answers given as none for want of a read
 
 // ---- whole files, folders and the process (posix) -----------------------
 // Up to max bytes of the file into buffer: bytes read, or -1 when it cannot be opened.

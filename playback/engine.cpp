@@ -8,6 +8,7 @@
 #include "display/placement.h"
 #include "library/extensions.h"
 #include "library/folders.h"
+#include "library/startup.h"
 #include "platform/kit.h"
 #include "playback/item_folder.h"
 #include "playback/trace.h"
@@ -286,6 +287,8 @@ void media_step() {
   if (media_state == kMediaIdle) {
     play_ms = 0;
     media_total_ms = 0;
+    // Nothing is chosen before the start-up has read the folders and the resume point.
+    if (!library_ready()) return;
     if (total_media <= 0 && external_state < kOutsideRequested) return;
     movie_speed_index = 0;
     media_state = kMediaChoose;
@@ -341,6 +344,7 @@ void playback_update(double scale, double angle) {
   step_frame_clock();
   step_volume_fade(-1);
   media_step();
+  read_subtitle_file();
   if (!paused && subtitle_hold_used() != 10) subtitle_idle_frames++;
   poll_ms += frame_ms;
   if (poll_ms > kPollEveryMs) poll_ms = 0;

@@ -24,19 +24,36 @@ constexpr int kCueTextCount = 5010;   // cue_text entries
 constexpr int kCueLines = 3;          // text lines kept per cue
 constexpr int kCueTextSlot = 260;
 constexpr int kSrtLineMax = 250;      // bytes of one line read from the file
-// Lines read from one file at most. The file is read in the frame that starts its item,
-// and empty lines do not count towards the cue limit: a file of nothing else (500 MB of
-// them took 20 s) is read no further than 40 lines a cue of a full table, more than any
-// real file holds.
+// Lines read from one file at most. Empty lines do not count towards the cue limit: a
+// file of nothing else (500 MB of them took 20 s) is read no further than 40 lines a cue
+// of a full table, more than any real file holds.
 constexpr int kSrtLinesRead = kCueCount * 40;
+// Bytes of the file the kit reads at most: more than the lines above can take. A cue
+// takes five lines that hold text (number, timing, three text lines) and at most
+// kCueCount cues are read; every other line is empty (a line end of two bytes at most).
+// A line of text takes its bytes and its line end; text read from UTF-16 takes at most
+// twice its UTF-8 bytes of the file, and a byte-order mark comes before it.
+constexpr long kSrtBytesRead =
+    2L * (5L * kCueCount * (kSrtLineMax + 2) + 2L * kSrtLinesRead) + 8;
+// Lines taken from a file in one frame: a file of the most lines is read in a few
+// seconds, a real one in a few frames, and no frame takes long over it.
+constexpr int kSrtLinesPerFrame = 2000;
 
 extern int cue_times[kCueCount];      // start times in ms, 600 ms early, never below 0
 extern char cue_text[kCueTextCount][kCueLines][kCueTextSlot];
-extern int subtitles_found;           // 1 when the current item's .srt file was opened
+extern int subtitles_found;           // 1 when the current item's .srt file was opened and read
 extern int cue_count;                 // cues of that file; entries past them are stale
 
-// Reads the .srt file beside the media file at media_path (UTF-8, at most 259 bytes).
+// Starts reading the .srt file beside the media file at media_path (UTF-8, at most 259
+// bytes), in place of any file still being read for the item before. Until it is read,
+// subtitles_found is 0 and the schedule does not run.
 void load_subtitles(const char* media_path);
+// Once a frame: the file asked for comes in from the kit, is read into the cue table a
+// part at a time, and once whole sets subtitles_found and, when its item already plays,
+// finds its place in the schedule.
+void read_subtitle_file();
+// 1 while the .srt file of the current item is still being read.
+int subtitle_file_pending();
 // One text line in place: "%" becomes "p", italic tags are dropped.
 void clean_subtitle_line(char* line);
 // The start time of a timing line (the whole 250-byte line buffer), 600 ms early.

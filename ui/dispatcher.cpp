@@ -1,6 +1,7 @@
 #include "ui/dispatcher.h"
 
 #include "library/folder_commands.h"
+#include "library/pending_scan.h"
 #include "playback/engine.h"
 #include "ui/commands.h"
 #include "ui/option_commands.h"
@@ -115,8 +116,9 @@ void set_command_cooldown(int ms) { command_cooldown = ms; }
 int dispatch_command() {
   clear_open_folder_request();
   if (refused_by_cooldown()) return button_command;
-  // While a movie, sound or image loads, the command goes back untouched.
-  if (load_kind > kLoadNone) return button_command;
+  // While a movie, sound or image loads, or the folders of a scan are being read, the
+  // command goes back untouched.
+  if (load_kind > kLoadNone || folder_scan_pending()) return button_command;
   const CommandRow* row = find_command(button_command);
   if (row != nullptr) {
     row->handler(row->cooldown);

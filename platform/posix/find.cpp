@@ -148,6 +148,8 @@ int kit_list_folder(const char* folder, const KitFolderEntry** entries, int* cou
   *entries = nullptr;
   *count = 0;
   if (!folder) return -1;
+  int read_ahead = posix_reads_list_folder(folder, entries, count);
+  if (read_ahead != kNotRead) return read_ahead;
   Search* s = new Search;
   if (!read_folder(*folder ? folder : "/", nullptr, s)) {
     delete s;
@@ -165,9 +167,55 @@ int kit_name_matches(const char* pattern, const char* name) {
 }
 
 int kit_folder_id(const char* path, KitFolderId* id) {
+  if (!path || !id) return -1;
+  int read_ahead = posix_reads_folder_id(path, id);
+  return read_ahead != kNotRead ? read_ahead : posix_folder_id_now(path, id);
+}
+
+int posix_folder_id_now(const char* path, KitFolderId* id) {
   struct stat st;
   if (!path || !id || stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
   id->device = static_cast<uint64_t>(st.st_dev);
   id->inode = static_cast<uint64_t>(st.st_ino);
   return 0;
+}
+
+// The folder reads keep a reading as a search holds it, and hand out copies.
+struct PosixListing {
+  Search search;
+};
+
+PosixListing* posix_listing_read(const char* folder) {
+  PosixListing* listing = new PosixListing;
+  if (!read_folder(*folder ? folder : "/", nullptr, &listing->search)) {
+    delete listing;
+    return nullptr;
+  }
+  return listing;
+}
+
+void posix_listing_free(PosixListing* listing) { delete listing; }
+
+int posix_listing_count(const PosixListing* listing) {
+  return static_cast<int>(listing->search.entries.size());
+}
+
+const KitFolderEntry* posix_listing_entries(const PosixListing* listing) {
+  return listing->search.entries.data();
+}
+
+int posix_listing_search(const PosixListing* listing, const KitFolderEntry** entries, int* count) {
+  *entries = nullptr;
+  *count = 0;
+  Search* s = new Search;
+  s->names = listing->search.names;
+  s->entries = listing->search.entries;
+  // The same entries, their names now in the copy's pool.
+  const char* from = listing->search.names.data();
+  for (KitFolderEntry& e : s->entries) e.name = s->names.data() + (e.name - from);
+  int handle = add_search(s);
+  if (handle < 0) return -1;
+  *entries = s->entries.data();
+  *count = static_cast<int>(s->entries.size());
+  return handle;
 }

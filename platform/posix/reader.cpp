@@ -1,6 +1,7 @@
 // The line reader: UTF-8 bytes out of a UTF-8 or UTF-16 file.
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +22,7 @@ struct Reader {
   int unit_back = -1;        // a UTF-16 unit read ahead while pairing surrogates
   unsigned char out[4];      // the rest of a decoded character
   int out_len = 0, out_next = 0;
+  void* stream = nullptr;     // a file still being read by the kit's thread, or none
 };
 
 Reader* find_reader(int handle) {
@@ -167,6 +169,32 @@ void reader_free(void* reader) {
   Reader* r = static_cast<Reader*>(reader);
   fclose(r->file);
   delete r;
+}
+
+void* reader_from_stream(FILE* file, void* stream) {
+  Reader* r = new Reader;
+  r->file = file;
+  r->stream = stream;
+  detect(r);
+  return r;
+}
+
+int kit_file_ready(int reader) {
+  Reader* r = find_reader(reader);
+  if (!r || !r->stream) return INT_MAX;
+  // Where the text handed out has got to in the file, at the most (asking stdio would
+  // drop its buffer): a byte looked at ahead, or a unit pair and a character ahead.
+  long at = r->text_start + (r->source == Source::kBytes ? r->pos + 1 : 2 * r->pos + 8);
+  long ready = file_stream_ready(r->stream, at);
+  if (ready == LONG_MAX) return INT_MAX;
+  // A read that came too early is taken back once more has come.
+  if (ready > 0 && feof(r->file)) {
+    clearerr(r->file);
+    if (r->peeked == -1) r->peeked = -2;
+  }
+  // Converted text gives at least one byte for every two of the file.
+  if (r->source != Source::kBytes) ready /= 2;
+  return ready > INT_MAX ? INT_MAX : static_cast<int>(ready);
 }
 
 int kit_file_open(const char* path, int) {

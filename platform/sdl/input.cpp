@@ -114,6 +114,7 @@ void kit_wait_input(int ms) {
 int kit_key_state(char keys[256]) {
   tvk_pump();
   sdl_pump_events();
+  sdl_frame_trace_round();
   for (int i = 0; i < 256; i++) {
     if (keys) keys[i] = static_cast<char>(keys_down[i] | keys_tapped[i]);
     keys_tapped[i] = 0;

@@ -162,3 +162,10 @@ void sdl_ffmpeg_log_limit();
 // ---- fonts -----------------------------------------------------------------
 void sdl_font_free(void* font);
 void sdl_fonts_end();
+
+// ---- frame trace (frame_trace.cpp) ------------------------------------------
+// With TASVILE_FRAME_TRACE set: from the window's showing, each round of event handling
+// writes the time since the last one. Otherwise nothing.
+void sdl_frame_trace_start();
+void sdl_frame_trace_round();
+void sdl_frame_trace_end();

@@ -340,12 +340,14 @@ int kit_start() {
   if (!settings.windowed) apply_fullscreen();
   SDL_ShowWindow(window);
   sdl_pump_events();
+  sdl_frame_trace_start();
   if (settings.placed && settings.windowed) kit_window_move(settings.x, settings.y);
   return 0;
 }
 
 void kit_end() {
   if (!renderer) return;
+  sdl_frame_trace_end();
   sdl_handles_end();
   sdl_fonts_end();
   sdl_frame_reset();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,8 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "platform/posix/posix.h"
+#include "state/state_file.h"
 #include "ui/sheet.h"
 #include "tests/fake_kit/fake_kit.h"
 
@@ -105,6 +108,36 @@ TEST_F(StartupTest, TheWindowRecordBringsBackSizePlaceAndMode) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 1000u);
   EXPECT_EQ(static_cast<unsigned char>(bytes[500]), 0x5A);
+}
+
+// Closed while the start-up still reads its folders from a sleeping disk: nothing of
+// the stored state was taken up yet, so it stays as it was; the window record is written.
+TEST_F(StartupTest, ACloseWhileTheFoldersAreReadKeepsTheStateFile) {
+  fs::create_directories(config / "files");
+  std::ofstream(config / "files/a.mp4") << "x";
+  SaveRecord r{};
+  strcpy(r.folder_paths[0], "files");
+  r.folder_mode[0] = 1;
+  r.resume_on_start = 1;
+  r.resume_folder_count = 1;
+  r.resume_ms = 12000;
+  strcpy(r.resume_path, "files/a.mp4");
+  std::string stored(kSaveRecordSize, '\0');
+  save_record_write(r, reinterpret_cast<unsigned char*>(stored.data()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "zt_save.dat", std::ios::binary) << stored;
+
+  posix_test_disk_at_once(false);
+  posix_test_hold_background(true);
+  fake.quit_after_polls = 5;
+  ASSERT_EQ(run_program(""), 0);
+  posix_test_hold_background(false);
+  posix_test_wait_background();
+  std::ifstream in(folder / "zt_save.dat", std::ios::binary);
+  std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(after == stored) << "zt_save.dat was rewritten";
+  EXPECT_EQ(fs::file_size(folder / "yx_save.dat"), 1000u);
+  EXPECT_TRUE(fake.ended);
 }
 
 // What each presented frame showed of the movie: drawn or not, and the black cover's opacity.

@@ -182,6 +182,33 @@ colour() {
            else print "other" }'
 }
 
+# centre_and_subtitle WIN: the colour at the window's centre (red, blue, green or other) and
+# the count of white pixels in its bottom quarter, where the subtitle lines stand.
+centre_and_subtitle() {
+  import -window "$1" -depth 8 ppm:- 2>/dev/null | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+parts = data.split(maxsplit=4)
+w, h = int(parts[1]), int(parts[2])
+px = parts[4]
+def at(x, y):
+    i = (y * w + x) * 3
+    return px[i], px[i + 1], px[i + 2]
+r, g, b = at(w // 2, h // 2)
+name = "other"
+if r > 150 and g < 90 and b < 90: name = "red"
+elif b > 150 and r < 90 and g < 90: name = "blue"
+elif g > 150 and r < 90 and b < 90: name = "green"
+white = 0
+for y in range(h * 3 // 4, h):
+    row = px[(y * w) * 3:(y * w + w) * 3]
+    for x in range(0, w * 3, 3):
+        if row[x] > 220 and row[x + 1] > 220 and row[x + 2] > 220:
+            white += 1
+print(name, white)
+' 2>/dev/null || echo "none 0"
+}
+
 # resume_path: the path the state file would resume, "" before it is first written.
 resume_path() {
   dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true

@@ -2,8 +2,10 @@
 // the player, it slows or fails every file operation under one folder.
 //
 //   SLOWDISK_DIR          the folder that stands for the device (absolute)
-//   SLOWDISK_WAKE_MS      the first touch of anything under it waits this long (a disk waking)
-//   SLOWDISK_OPEN_MS      the first open of each file under it waits this long
+//   SLOWDISK_WAKE_MS      the first touch of anything under it waits this long (a disk waking);
+//                         any other touch meanwhile waits for the same wake to end
+//   SLOWDISK_OPEN_MS      the first open of each file under it waits this long ...
+//   SLOWDISK_OPEN_NAME    ... only of files whose path holds this text (every file when unset)
 //   SLOWDISK_BPS          reads under it share this many bytes a second (a share over Wi-Fi)
 //   SLOWDISK_STALL_AFTER  a read that reaches past this byte of a file ...
 //   SLOWDISK_STALL_MS     ... waits this long once, then goes on
@@ -40,6 +42,7 @@ struct Config {
   long wake_ms, open_ms, stall_ms;
   long long bps, stall_after, fail_after;
   const char* fail_name;
+  const char* open_name;
   const char* gone;
 };
 
@@ -47,6 +50,7 @@ Config cfg;
 pthread_once_t once = PTHREAD_ONCE_INIT;
 pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 bool woken = false;
+long long awake_ns = 0;  // when the wake ends
 long long link_free_ns = 0;  // when the shared link has sent everything asked of it
 std::unordered_set<std::string>* opened;
 
@@ -72,6 +76,7 @@ void init() {
   cfg.stall_after = env_long("SLOWDISK_STALL_AFTER", -1);
   cfg.fail_after = env_long("SLOWDISK_FAIL_AFTER", -1);
   cfg.fail_name = getenv("SLOWDISK_FAIL_NAME");
+  cfg.open_name = getenv("SLOWDISK_OPEN_NAME");
   cfg.gone = getenv("SLOWDISK_GONE");
   opened = new std::unordered_set<std::string>;
 }
@@ -129,13 +134,17 @@ bool gone() {
 // The device wakes once; each file's first open then takes its own time.
 void touch(const std::string* file) {
   long wait_ms = 0;
+  long long wake_left_ns = 0;
   pthread_mutex_lock(&lock);
   if (!woken) {
     woken = true;
-    wait_ms += cfg.wake_ms;
+    awake_ns = now_ns() + cfg.wake_ms * 1000000LL;
   }
-  if (file && cfg.open_ms > 0 && opened->insert(*file).second) wait_ms += cfg.open_ms;
+  wake_left_ns = awake_ns - now_ns();
+  bool named = file && (!cfg.open_name || strstr(file->c_str(), cfg.open_name) != nullptr);
+  if (named && cfg.open_ms > 0 && opened->insert(*file).second) wait_ms += cfg.open_ms;
   pthread_mutex_unlock(&lock);
+  sleep_ns(wake_left_ns);
   sleep_ns(wait_ms * 1000000LL);
 }
 

@@ -26,38 +26,11 @@ xdotool mousemove 0 0
 start_player
 win=$(wait_window 90)
 
-# sample: the colour at the window's centre and the count of white pixels in its
-# bottom quarter, where the subtitle lines stand.
-sample() {
-  import -window "$win" -depth 8 ppm:- 2>/dev/null | python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-parts = data.split(maxsplit=4)
-w, h = int(parts[1]), int(parts[2])
-px = parts[4]
-def at(x, y):
-    i = (y * w + x) * 3
-    return px[i], px[i + 1], px[i + 2]
-r, g, b = at(w // 2, h // 2)
-name = "other"
-if r > 150 and g < 90 and b < 90: name = "red"
-elif b > 150 and r < 90 and g < 90: name = "blue"
-elif g > 150 and r < 90 and b < 90: name = "green"
-white = 0
-for y in range(h * 3 // 4, h):
-    row = px[(y * w) * 3:(y * w + w) * 3]
-    for x in range(0, w * 3, 3):
-        if row[x] > 220 and row[x + 1] > 220 and row[x + 2] > 220:
-            white += 1
-print(name, white)
-' 2>/dev/null || echo "none 0"
-}
-
 log="$work/seen.txt"
 : > "$log"
 end=$((SECONDS + 40))
 while [ $SECONDS -lt $end ]; do
-  echo "$(date +%s.%N) $(sample)" >> "$log"
+  echo "$(date +%s.%N) $(centre_and_subtitle "$win")" >> "$log"
   grep -q " green " "$log" && [ "$(grep -c ' green ' "$log")" -ge 15 ] && break
   sleep 0.2
 done

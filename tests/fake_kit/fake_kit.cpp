@@ -23,6 +23,10 @@ void fake_reset() {
   fake.now_ms = fake_clock_start();
   fake_rng.seed(fake.seed);
   fake_media_reset();
+  // The files and folders the kit reads in the background are read at once, as from a
+  // disk that never waits: a scan is carried out in the frame that asks for it. Tests
+  // of a sleeping disk turn this off and hold the kit's reading.
+  posix_test_disk_at_once(true);
 }
 
 void fake_advance(int64_t ms) {
@@ -256,6 +260,8 @@ void kit_load_ahead(const char* path, int sound) {
   fake.loads_ahead.push_back({path ? path : "", sound ? "sound" : "picture or movie", fake.presents});
 }
 int kit_async_state(int handle) {
+  // Files and folders read in the background are the real posix kit's.
+  if (int posix = posix_async_state(handle); posix != kNotPosixLoad) return posix;
   if (fake_media_owns(handle)) return fake_media_async_state(handle);
   auto it = fake.images.find(handle);
   if (it == fake.images.end()) return -1;

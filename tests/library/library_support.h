@@ -62,6 +62,21 @@ inline void use_settings_folder(const TempTree& tree, const std::string& relativ
   snprintf(ext_list_path, sizeof ext_list_path, "%s/zt_ext.txt", folder.c_str());
 }
 
+// For its life, the working directory and the settings folder lie in the tree.
+class WorkingInTree {
+ public:
+  explicit WorkingInTree(const TempTree& tree) : old_dir_(std::filesystem::current_path()) {
+    std::filesystem::current_path(tree.root);
+    use_settings_folder(tree);
+  }
+  ~WorkingInTree() { std::filesystem::current_path(old_dir_); }
+  WorkingInTree(const WorkingInTree&) = delete;
+  WorkingInTree& operator=(const WorkingInTree&) = delete;
+
+ private:
+  std::filesystem::path old_dir_;
+};
+
 // A test that runs inside a fresh tree: the working directory (where the default
 // "files" folder is looked up) and the settings folder both lie in it.
 class InTempTree : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "library/folders.h"
 #include "library/startup.h"
 #include "playback/engine.h"
+#include "platform/posix/posix.h"
 #include "playback/volume.h"
 #include "subtitles/subtitles.h"
 #include "tests/common/full_hd.h"
@@ -79,6 +80,8 @@ class SubtitleScenario : public ::testing::Test {
   }
 
   SubtitleFrame frame() {
+    // A disk that was held answers before each frame once it is let go.
+    if (!disk_held) posix_test_wait_background();
     fake_clear_draws();
     fake_advance(17);
     char keys[256];
@@ -119,5 +122,20 @@ class SubtitleScenario : public ::testing::Test {
     return m ? static_cast<int>(m->pos_ms) : -1;
   }
 
+  // The kit's reading held back: files stay on their way until let go.
+  void hold_disk() {
+    disk_held = true;
+    posix_test_disk_at_once(false);
+    posix_test_hold_background(true);
+  }
+  void let_disk_go() {
+    disk_held = false;
+    posix_test_hold_background(false);
+  }
+  void TearDown() override {
+    if (disk_held) let_disk_go();
+  }
+
   TempTree tree;
+  bool disk_held = false;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix.h"
 #include "subtitles/subtitles.h"
 #include "tests/fake_kit/fake_kit.h"
 #include "tests/library/library_support.h"
@@ -29,6 +30,16 @@ void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class SrtReader : public ::testing::TestWithParam<ReaderCase> {};
 
+// The subtitle file beside a media path, read whole: the kit's reading, then as many
+// frames as it takes.
+void read_subtitles(const std::string& media_path) {
+  load_subtitles(media_path.c_str());
+  while (subtitle_file_pending()) {
+    posix_test_wait_background();
+    read_subtitle_file();
+  }
+}
+
 // The fixture as the subtitle file of a movie beside it.
 std::string movie_beside(const TempTree& tree, const std::string& fixture) {
   std::filesystem::copy_file(kFixtures / fixture, tree.at("clip.srt"));
@@ -38,7 +49,7 @@ std::string movie_beside(const TempTree& tree, const std::string& fixture) {
 TEST_P(SrtReader, FillsTheCueTable) {
   fake_reset();
   TempTree tree;
-  load_subtitles(movie_beside(tree, GetParam().fixture).c_str());
+  read_subtitles(movie_beside(tree, GetParam().fixture));
   ASSERT_EQ(subtitles_found, 1);
   for (const Cue& cue : GetParam().cues) {
     EXPECT_EQ(cue_times[cue.index], cue.time) << "cue " << cue.index;
@@ -118,7 +129,7 @@ TEST(SrtFile, ReadingStopsAfterTheLineLimit) {
     for (int i = 0; i < c.empty_lines; i++) file += end;
     file += "2" + end + "00:00:09,000 --> 00:00:10,000" + end + "second" + end;
     tree.file("clip.srt", file);
-    load_subtitles(tree.at("clip.mp4").c_str());
+    read_subtitles(tree.at("clip.mp4"));
     EXPECT_EQ(subtitles_found, 1);
     EXPECT_EQ(cue_count, c.cues);
     EXPECT_STREQ(cue_text[0][0], "first");
@@ -131,7 +142,7 @@ TEST(SrtFile, SixThousandCuesGiveTheFirst4999) {
   TempTree tree;
   tree.file("many.srt", numbered_cues(6000));
   cue_times[4999] = 777;
-  load_subtitles(tree.at("many.mkv").c_str());
+  read_subtitles(tree.at("many.mkv"));
   EXPECT_EQ(cue_times[4998], 4998 * 1000 - 600);
   EXPECT_STREQ(cue_text[4998][0], "text 4998");
   EXPECT_EQ(cue_count, 4999);
@@ -139,13 +150,56 @@ TEST(SrtFile, SixThousandCuesGiveTheFirst4999) {
   EXPECT_STREQ(cue_text[4999][0], "");
 }
 
+// Lines go into the table a frame's worth at a time: until the whole file is in, the
+// schedule has nothing of it.
+TEST(SrtFile, ALongFileIsTakenOverSeveralFrames) {
+  fake_reset();
+  TempTree tree;
+  tree.file("many.srt", numbered_cues(3000));  // 12000 lines
+  load_subtitles(tree.at("many.mkv").c_str());
+  int frames = 0;
+  while (subtitle_file_pending()) {
+    EXPECT_EQ(subtitles_found, 0) << "frame " << frames;
+    read_subtitle_file();
+    frames++;
+  }
+  EXPECT_GT(frames, 1);
+  EXPECT_EQ(subtitles_found, 1);
+  EXPECT_EQ(cue_count, 3000);
+  EXPECT_STREQ(cue_text[2999][0], "text 2999");
+}
+
+// The next item's file is asked for while the last one's is still on its way: that one
+// is dropped and never reaches the table.
+TEST(SrtFile, AFileStillOnItsWayIsDroppedForTheNext) {
+  fake_reset();
+  posix_test_disk_at_once(false);
+  TempTree tree;
+  tree.file("a.srt", numbered_cues(3));
+  posix_test_hold_background(true);
+  load_subtitles(tree.at("a.mp4").c_str());
+  read_subtitle_file();
+  EXPECT_EQ(subtitle_file_pending(), 1);
+  EXPECT_EQ(subtitles_found, 0);
+  load_subtitles(tree.at("b.mp4").c_str());
+  posix_test_hold_background(false);
+  for (int i = 0; i < 3; i++) {
+    posix_test_wait_background();
+    read_subtitle_file();
+  }
+  EXPECT_EQ(subtitle_file_pending(), 0);
+  EXPECT_EQ(subtitles_found, 0);
+  EXPECT_EQ(cue_count, 0);
+  EXPECT_STREQ(cue_text[0][0], "");
+}
+
 TEST(SrtFile, ShorterSecondFileLeavesEarlierTimesAndNoText) {
   fake_reset();
   TempTree tree;
   tree.file("long.srt", numbered_cues(100));
   tree.file("short.srt", numbered_cues(10));
-  load_subtitles(tree.at("long.mp4").c_str());
-  load_subtitles(tree.at("short.mp4").c_str());
+  read_subtitles(tree.at("long.mp4"));
+  read_subtitles(tree.at("short.mp4"));
   EXPECT_EQ(cue_count, 10);
   EXPECT_EQ(cue_times[9], 9 * 1000 - 600);
   EXPECT_EQ(cue_times[10], 10 * 1000 - 600);
@@ -159,8 +213,8 @@ TEST(SrtFile, MissingFileClearsOnlyTheFoundFlag) {
   fake_reset();
   TempTree tree;
   tree.file("a.srt", numbered_cues(3));
-  load_subtitles(tree.at("a.mp4").c_str());
-  load_subtitles(tree.at("b.mp4").c_str());
+  read_subtitles(tree.at("a.mp4"));
+  read_subtitles(tree.at("b.mp4"));
   EXPECT_EQ(subtitles_found, 0);
   EXPECT_EQ(cue_times[2], 1400);
   EXPECT_STREQ(cue_text[2][0], "text 2");
@@ -171,10 +225,10 @@ TEST(SrtFile, PathIsCutAtTheLastDot) {
   fake_reset();
   TempTree tree;
   tree.file("movie.part1.srt", numbered_cues(1));
-  load_subtitles(tree.at("movie.part1.mp4").c_str());
+  read_subtitles(tree.at("movie.part1.mp4"));
   EXPECT_EQ(subtitles_found, 1);
   tree.file("dotted.srt", numbered_cues(1));
-  load_subtitles(tree.at("dotted.dir/no_extension").c_str());
+  read_subtitles(tree.at("dotted.dir/no_extension"));
   EXPECT_EQ(subtitles_found, 1);
 }
 
@@ -188,14 +242,14 @@ TEST(SrtFile, SubtitlePathPast259BytesIsNotOpened) {
 
   std::string fits = tree.at(folder + std::string(room - 4, 'm'));  // 259 bytes with ".mp4"
   tree.file(folder + std::string(room - 4, 'm') + ".srt", numbered_cues(1));
-  load_subtitles((fits + ".mp4").c_str());
+  read_subtitles(fits + ".mp4");
   EXPECT_EQ(subtitles_found, 1);
 
   std::string bare = tree.at(folder + std::string(room - 2, 'n'));  // 257 bytes, no dot
   ASSERT_EQ(bare.size(), 257u);
   tree.file(folder + std::string(room - 2, 'n') + ".s", numbered_cues(1));
   tree.file(folder + std::string(room - 2, 'n') + ".sr", numbered_cues(1));
-  load_subtitles(bare.c_str());
+  read_subtitles(bare);
   EXPECT_EQ(subtitles_found, 0);
 }
 
