@@ -10,8 +10,10 @@
 # keeps this player's menu and mpv's on-screen controller shown (see pacing_and_menu).
 # Then the slideshow beside feh (see slideshow_case).
 #
-# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [slideshow]
-# With "slideshow" only the slideshow runs. mpv, feh and xdotool are installed with
+# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [slideshow|movies]
+# With "slideshow" only the slideshow runs, with "movies" only the movie table. The movie
+# table has the decode floor beside the players (see run_floor), and with BEFORE set to
+# another build dir, that build as "before". mpv, feh and xdotool are installed with
 # apt-get when missing; mpv and feh only serve as yardsticks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -97,12 +99,13 @@ movie h264_1080p.mp4 1920x1080 -c:v libx264 -preset veryfast
 movie h264_720p.mp4 1280x720 -c:v libx264 -preset veryfast
 movie hevc_1080p.mp4 1920x1080 -c:v libx265 -preset ultrafast -tag:v hvc1 -x265-params log-level=error
 movie vp9_720p.mp4 1280x720 -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -b:v 2M
+SVT_LOG=1 movie av1_720p.mp4 1280x720 -c:v libsvtav1 -preset 10  # SVT_LOG=1: the encoder's errors only
 for fps in 24 60; do
   ff -f lavfi -i "testsrc2=size=1280x720:rate=$fps:duration=$length" -f lavfi -i "$tone" \
      -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$work/h264_720p_${fps}fps.mp4"
 done
 ff -f lavfi -i "$tone" -ac 2 -c:a libmp3lame -b:a 192k "$work/sound.mp3"
-files=(h264_1080p.mp4 h264_720p.mp4 hevc_1080p.mp4 vp9_720p.mp4 sound.mp3)
+files=(h264_1080p.mp4 h264_720p.mp4 hevc_1080p.mp4 vp9_720p.mp4 av1_720p.mp4 sound.mp3)
 
 start_x
 
@@ -127,15 +130,35 @@ run_ffplay() {  # FILE KIND; no window for sound (it would draw the waveform)
     -autoexit "${window[@]}" "$1"
 }
 
-players=(tasvile mpv ffplay)
+# The decode floor, which every player pays: the ffmpeg CLI decoding the same SECONDS of
+# the file (sound and pictures) as fast as it can, with nothing shown or heard. Its CPU
+# seconds in the line play_measure.py prints (nothing else applies).
+run_floor() {  # FILE KIND
+  python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], check=True)
+r = resource.getrusage(resource.RUSAGE_CHILDREN)
+print("%.2f -1 -1 -1 -1" % (r.ru_utime + r.ru_stime))' \
+    ffmpeg -nostdin -hide_banner -loglevel error -t "$seconds" -i "$1" -f null -
+}
+# With BEFORE set to another build dir (say main's), that build plays too, as "before".
+run_before() {  # FILE KIND
+  local build
+  build=$(cd "$BEFORE" && pwd)
+  run_tasvile "$@"
+}
+
+players=(tasvile mpv ffplay floor)
+[ -n "${BEFORE:-}" ] && players=(tasvile before mpv ffplay floor)
+n=${#players[@]}
 results="$work/results"
 : >"$results"
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for round in 0 1 2; do
   for file in "${files[@]}"; do
     kind=video:720,405  # the middle of the windows
     [ "$file" = sound.mp3 ] && kind=sound
-    for i in 0 1 2; do
-      p=${players[$(((i + round) % 3))]}
+    for ((i = 0; i < n; i++)); do
+      p=${players[$(((i + round) % n))]}
       echo "round $((round + 1)): $p $file" >&2
       read -r cpu rss first hold50 hold99 < <("run_$p" "$work/$file" "$kind")
       echo "$file $p $cpu $rss $first $hold50 $hold99" >>"$results"
@@ -144,34 +167,43 @@ for round in 0 1 2; do
 done
 
 # ---- the table ---------------------------------------------------------------
-python3 - "$results" "$seconds" <<'PY'
+python3 - "$results" "$seconds" "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'PY'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
 seconds = sys.argv[2]
+players = [p for p in ("tasvile", "before", "mpv", "ffplay") if any(r[1] == p for r in rows)]
 def med(file, player, column):
     return statistics.median(float(r[column]) for r in rows if r[0] == file and r[1] == player)
+def ratio(a, b):
+    return "%.2f" % (a / b) if b > 0 else "-"
+def each(values, form):
+    return " / ".join(form % v for v in values)
 print(f"CPU s per {seconds} s played (user+system, all threads), peak RSS MB, first picture ms;")
-print("median of 3 rounds, order turned each round; 1440x810 window on Xvfb, software GL")
+print("median of 3 rounds, order turned each round; 1440x810 window on Xvfb, software GL;")
+print(f"load average before {sys.argv[3]}, after {sys.argv[4]}")
 print()
-print("| file | tasvile CPU | mpv CPU | ffplay CPU | tasvile/mpv | tasvile/ffplay "
-      "| RSS tasvile/mpv/ffplay | first picture tasvile/mpv/ffplay "
-      "| frame hold p99 ms tasvile/mpv/ffplay |")
-print("|---|---|---|---|---|---|---|---|---|")
+names = "/".join(players)
+print("| file | " + " | ".join(f"{p} CPU" for p in players) + " | decode floor CPU "
+      "| tasvile/floor | tasvile/mpv | tasvile/ffplay" + (" | tasvile/before" if "before" in players else "")
+      + f" | RSS {names} | first picture {names} | frame hold p99 ms {names} |")
+print("|---" * (len(players) + 8 + ("before" in players)) + "|")
 for file in dict.fromkeys(r[0] for r in rows):
-    c = {p: med(file, p, 2) for p in ("tasvile", "mpv", "ffplay")}
-    m = {p: med(file, p, 3) / 1024 for p in ("tasvile", "mpv", "ffplay")}
-    f = {p: med(file, p, 4) for p in ("tasvile", "mpv", "ffplay")}
-    h = {p: med(file, p, 6) for p in ("tasvile", "mpv", "ffplay")}
-    first = "-" if f["tasvile"] < 0 else "%.0f / %.0f / %.0f" % (f["tasvile"], f["mpv"], f["ffplay"])
-    hold = "-" if h["tasvile"] < 0 else "%.1f / %.1f / %.1f" % (h["tasvile"], h["mpv"], h["ffplay"])
-    ratio = lambda a, b: "%.2f" % (a / b) if b > 0 else "-"
-    print(f"| {file} | {c['tasvile']:.1f} | {c['mpv']:.1f} | {c['ffplay']:.1f} "
-          f"| {ratio(c['tasvile'], c['mpv'])} | {ratio(c['tasvile'], c['ffplay'])} "
-          f"| {m['tasvile']:.0f} / {m['mpv']:.0f} / {m['ffplay']:.0f} | {first} | {hold} |")
+    c = {p: med(file, p, 2) for p in players + ["floor"]}
+    m = [med(file, p, 3) / 1024 for p in players]
+    f = [med(file, p, 4) for p in players]
+    h = [med(file, p, 6) for p in players]
+    first = "-" if f[0] < 0 else each(f, "%.0f")
+    hold = "-" if h[0] < 0 else each(h, "%.1f")
+    to_before = f" | {ratio(c['tasvile'], c['before'])}" if "before" in players else ""
+    print(f"| {file} | " + " | ".join(f"{c[p]:.1f}" for p in players) + f" | {c['floor']:.1f} "
+          f"| {ratio(c['tasvile'], c['floor'])} | {ratio(c['tasvile'], c['mpv'])} "
+          f"| {ratio(c['tasvile'], c['ffplay'])}{to_before} | {each(m, '%.0f')} | {first} | {hold} |")
 print()
+print(f"decode floor: ffmpeg -t {seconds} -i FILE -f null - (sound and pictures decoded, nothing shown)")
 print("sound row: mpv with a window (--force-window=yes), ffplay without one (-nodisp)")
 print("frame hold: how long each movie frame stayed on the screen (2 loop periods = 33.3 ms)")
 PY
+[ "${3:-}" = movies ] && exit 0
 
 # ---- frame pacing and the menu shown: this player and mpv -------------------------
 # How long each frame of 24, 30 and 60 fps movies stays on the screen, and the share of

@@ -42,6 +42,9 @@ bool kit_started();
 void kit_texture_changing(SDL_Texture* texture);
 // Destroys a texture now, or once the window's frame being built no longer draws it.
 void kit_texture_destroy(SDL_Texture* texture);
+// A streaming ARGB8888 texture that the window takes 1:1 by a plain copy (window_copy.cpp);
+// null where the renderer cannot copy.
+SDL_Texture* kit_copy_texture_new(int w, int h);
 
 // ---- load watch (av) ------------------------------------------------------
 // How a load's reads go, seen from the thread that gives it up. A load is waited for
@@ -97,8 +100,27 @@ int kit_image_upload(SDL_Surface* surface, int handle);
 void sdl_ffmpeg_log_new_file();
 
 // ---- movies, sounds and pending loads (av) -------------------------------
-// Window thread. The texture of a movie's newest frame, uploaded if it changed.
-bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h);
+// Window thread. The texture of a movie's newest frame, uploaded if it changed; with
+// fresh unset an earlier frame will do, uploaded only when there is none (for the size).
+bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h, bool fresh);
+// Window thread. The movie's newest frame as the window copies it on a software
+// renderer: converted by libswscale and made once into the w x h pixels the quad it
+// is drawn onto covers, each the frame's pixel nearest its centre (as a texture drawn
+// onto the quad is sampled), in the top-left of a copy texture. A pixel's centre lies
+// (i + 0.5 + offset) / span of the way across the quad, i counted from the first
+// pixel covered. With keep set only the picture the texture holds will do (the frame
+// being built draws it). False when it cannot be made.
+struct KitMovieCopy {
+  int w = 0, h = 0;
+  double offset_x = 0, offset_y = 0;  // from the quad's left and top edges to the first pixel's
+  double span_x = 0, span_y = 0;      // the quad's width and height
+  bool mirror = false;                // left and right swapped
+  bool upside_down = false;
+  SDL_Texture* texture = nullptr;  // out
+  int room_w = 0, room_h = 0;      // out: the texture's size
+};
+bool tvk_movie_copy(void* movie, KitMovieCopy* copy, bool keep);
+SDL_Texture* tvk_movie_copy_texture(void* movie);  // the copy texture so far, or null
 // Stops and frees a movie, sound or pending load; called by kit_release. A load
 // still running is not waited for: its thread frees what it made.
 void tvk_release(KitKind kind, void* data);

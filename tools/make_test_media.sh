@@ -148,6 +148,14 @@ ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=2" -c:v libx264 -preset ve
    -pix_fmt yuv420p10le deep10.mp4
 ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=2" -c:v libx264 -preset veryfast \
    -pix_fmt yuv422p yuv422.mp4
+# Colour bars marked BT.709, marked full range, and unmarked but taller than SD (SDL
+# then converts by BT.709): each must keep its matrix and range however it is drawn.
+bars="testsrc2=size=160x120:rate=25:duration=1"
+ff -f lavfi -i "$bars" -vf scale=out_color_matrix=bt709 -c:v libx264 -preset veryfast -pix_fmt yuv420p \
+   -colorspace bt709 -color_primaries bt709 -color_trc bt709 bt709.mp4
+ff -f lavfi -i "$bars" -vf scale=out_range=full -c:v libx264 -preset veryfast -pix_fmt yuv420p \
+   -color_range pc full_range.mp4
+ff -f lavfi -i "testsrc2=size=160x640:rate=25:duration=1" -c:v libx264 -preset veryfast -pix_fmt yuv420p tall.mp4
 
 # Files that must load in bounded memory and time, whatever they claim.
 # Unfinished downloads: zeros where the sound would be (sparse: nothing on disk),

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/av/bounds.h"
 #include "platform/kit_internal.h"
@@ -200,7 +201,32 @@ bool tvk_audio_begin(TvkAudioDecoder* d, double start, double rate);
 bool tvk_audio_feed(TvkAudioDecoder* d, AVPacket* packet);
 void tvk_audio_end(TvkAudioDecoder* d);
 
-// ---- movies (movie.cpp, movie_threads.cpp, movie_frame.cpp) ---------------
+// ---- movies (movie.cpp, movie_threads.cpp, movie_frame.cpp, movie_scaled.cpp) ----
+// The shown frame converted and scaled for the window to copy (movie_scaled.cpp).
+struct TvkConverter {
+  SwsContext* sws = nullptr;
+  int key[5] = {};  // source width, height, format, and size made, when the colours were set
+};
+struct TvkScaled {
+  TvkConverter whole;  // the frame at once
+  TvkConverter band;   // a band of the frame's rows at a time
+  SDL_Texture* texture = nullptr;
+  uint8_t* pixels = nullptr;  // what goes up, room_h rows of pitch bytes
+  int pitch = 0;
+  int room_w = 0, room_h = 0;  // the texture's size, and how much pixels holds
+  uint8_t* band_pixels = nullptr;  // a band converted at the frame's own size
+  size_t band_bytes = 0;
+  std::vector<int> xs, ys;  // the frame's column and row each pixel made takes
+  KitMovieCopy mapped;      // what xs and ys were made for
+  int mapped_w = 0, mapped_h = 0;
+  bool columns_as_they_are = false;  // xs takes every column in order
+  int rows_as_they_are = 0;          // ys takes every row: 1 in order, -1 from the bottom up
+  // What the texture holds: the frame (by serial, 0 none) as asked.
+  uint64_t serial = 0;
+  KitMovieCopy made;
+};
+void tvk_scaled_free(TvkScaled* s);
+
 struct TvkMovie {
   TvkInput input;
   int video_index = -1;
@@ -255,6 +281,8 @@ struct TvkMovie {
   double current_time = -1;
   bool shown_early = false;  // current was taken before its stamp: damaged
   bool uploaded = false;
+  uint64_t shown_serial = 0;  // counts the frames shown
+  TvkScaled scaled;
   SDL_Texture* texture = nullptr;
   uint32_t texture_format = 0;
   int yuv_mode = -1;  // the texture's matrix and range (SDL_YUV_CONVERSION_MODE)
@@ -281,6 +309,8 @@ double tvk_movie_clock(TvkMovie* m);
 // Seconds of real time until the next frame is due (0: due now); -1 when there is
 // none to wait for: not playing, ended, seeking, or the next frame not decoded yet.
 double tvk_movie_next_due(TvkMovie* m);
+// The colour matrix and range SDL is to convert the frame with.
+SDL_YUV_CONVERSION_MODE tvk_frame_colours(const AVFrame* f);
 // Video thread: f itself when SDL takes it as it stands, else a new YUV 4:2:0 copy
 // (null when it cannot be made).
 AVFrame* tvk_frame_uploadable(SwsContext** sws, AVFrame* f);

@@ -73,6 +73,7 @@ static void show_front(TvkMovie* m) {
   q->times.pop_front();
   q->changed.notify_all();
   m->uploaded = false;
+  m->shown_serial++;
   m->shown_stamp = tvk_now_stamp();
   m->shown_clock = m->current_time;
   m->shown_early = false;
@@ -136,6 +137,7 @@ void tvk_movie_free(TvkMovie* m) {
   av_frame_free(&m->current);
   sws_freeContext(m->sws);
   kit_texture_destroy(m->texture);
+  tvk_scaled_free(&m->scaled);
   delete m;
 }
 
@@ -301,6 +303,7 @@ void tvk_movie_advance(TvkMovie* m) {
     }
     if (took) {
       m->uploaded = false;
+      m->shown_serial++;
       m->shown_stamp = now;
       m->shown_clock = clock;
       m->progress_stamp = now;

@@ -16,7 +16,7 @@ static bool jpeg_format(int format) {
          format == AV_PIX_FMT_YUVJ411P;
 }
 
-static SDL_YUV_CONVERSION_MODE conversion_mode(const AVFrame* f) {
+SDL_YUV_CONVERSION_MODE tvk_frame_colours(const AVFrame* f) {
   if (f->color_range == AVCOL_RANGE_JPEG || jpeg_format(f->format)) return SDL_YUV_CONVERSION_JPEG;
   switch (f->colorspace) {
     case AVCOL_SPC_BT709:
@@ -79,7 +79,7 @@ static void upload(TvkMovie* m) {
   if (!format) return;
   // SDL fixes a YUV texture's matrix and range when it makes the texture (and
   // converts with the setting of the moment where it has no YUV shaders).
-  int mode = conversion_mode(u);
+  int mode = tvk_frame_colours(u);
   SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_MODE(mode));
   int tw = 0, th = 0;
   if (m->texture) SDL_QueryTexture(m->texture, nullptr, nullptr, &tw, &th);
@@ -101,11 +101,11 @@ static void upload(TvkMovie* m) {
   m->uploaded = true;
 }
 
-bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h) {
+bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h, bool fresh) {
   TvkMovie* m = static_cast<TvkMovie*>(movie);
   if (!m) return false;
   tvk_movie_advance(m);
-  if (!m->uploaded) upload(m);
+  if (!m->uploaded && (fresh || !m->texture)) upload(m);
   if (texture) *texture = m->texture;
   if (w) *w = m->width;
   if (h) *h = m->height;

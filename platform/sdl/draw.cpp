@@ -11,6 +11,8 @@ void draw_corners(int image, const SDL_FPoint corners[4], int transparent, int f
   SDL_Rect rect;
   bool alpha;
   sdl_picture_drawn(image, corners);
+  KitObject* o = kit_handle_find(image);
+  if (o && o->kind == kKindMovie && sdl_draw_movie_copy(o->data, corners, flip_x != 0, flip_y != 0)) return;
   if (!sdl_image_source(image, &t, &rect, &alpha)) return;
   sdl_draw_texture(t, rect, corners, flip_x != 0, flip_y != 0, transparent != 0, alpha);
 }

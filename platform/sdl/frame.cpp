@@ -30,6 +30,7 @@ bool drawn_early = false;
 bool replayable = true;
 bool window_changed = true;
 int presents = 0;
+int clears = 0;
 
 void on_window(void (*work)()) {
   SDL_Renderer* r = kit_renderer();
@@ -39,10 +40,23 @@ void on_window(void (*work)()) {
   SDL_SetRenderTarget(r, sdl_target_texture());
 }
 
+// The first draw replaces every pixel of the window (a movie copied in over all of
+// it): clearing first would only cost a software renderer a pass over the window.
+bool first_draw_covers_window(SDL_Renderer* r) {
+  if (pending_count == 0 || pending[0].pass != kPassWindowCopy) return false;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(r, &w, &h) != 0) return false;
+  const SDL_Rect& to = pending[0].rects[0];
+  return to.x <= 0 && to.y <= 0 && to.x + to.w >= w && to.y + to.h >= h;
+}
+
 void draw_pending() {
   SDL_Renderer* r = kit_renderer();
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
+  if (!first_draw_covers_window(r)) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    clears++;
+  }
   for (int i = 0; i < pending_count; i++) sdl_draw_run(pending[i]);
 }
 
@@ -119,6 +133,8 @@ void sdl_frame_reset() {
   shown_count = 0;
   window_changed = true;
   presents = 0;
+  clears = 0;
 }
 
 int sdl_present_count() { return presents; }
+int sdl_window_clears() { return clears; }

@@ -236,8 +236,10 @@ int kit_make_screen(int w, int h, int alpha) {
 namespace {
 
 // Any drawable handle (a pending load then completes): its texture, and the
-// rectangle in the picture's own pixels.
-bool resolve(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_alpha, SdlTexture** shared) {
+// rectangle in the picture's own pixels. A movie's texture holds the frame shown
+// now only when fresh is set (for drawing; the size needs no upload).
+bool resolve(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_alpha, SdlTexture** shared,
+             bool fresh) {
   KitObject* o = kit_handle_find(handle);
   if (o && o->kind == kKindPending) {
     tvk_finish_pending(handle);
@@ -255,7 +257,7 @@ bool resolve(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_a
   }
   if (o->kind == kKindMovie) {
     int w = 0, h = 0;
-    if (!tvk_movie_texture(o->data, texture, &w, &h) || !*texture) return false;
+    if (!tvk_movie_texture(o->data, texture, &w, &h, fresh) || !*texture) return false;
     *rect = SDL_Rect{0, 0, w, h};
     *may_have_alpha = false;
     return true;
@@ -270,7 +272,7 @@ int kit_image_size(int handle, int* w, int* h) {
   SDL_Rect rect;
   bool alpha;
   SdlTexture* shared;
-  if (!resolve(handle, &t, &rect, &alpha, &shared)) return -1;
+  if (!resolve(handle, &t, &rect, &alpha, &shared, false)) return -1;
   if (w) *w = rect.w;
   if (h) *h = rect.h;
   return 0;
@@ -278,7 +280,7 @@ int kit_image_size(int handle, int* w, int* h) {
 
 bool sdl_image_source(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_alpha) {
   SdlTexture* shared;
-  if (!resolve(handle, texture, rect, may_have_alpha, &shared)) return false;
+  if (!resolve(handle, texture, rect, may_have_alpha, &shared, true)) return false;
   int tw = 0, th = 0;
   if (!shared || SDL_QueryTexture(*texture, nullptr, nullptr, &tw, &th) != 0) return true;
   if (tw == shared->full_w && th == shared->full_h) return true;

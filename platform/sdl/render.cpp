@@ -43,7 +43,7 @@ SDL_BlendMode copy_mode() {
 }
 
 SDL_BlendMode pass_mode(int pass) {
-  if (pass == kPassCopy) return copy_mode();
+  if (pass == kPassCopy || pass == kPassWindowCopy) return copy_mode();
   return pass == kPassOpaque ? add_pass() : premultiplied();
 }
 
@@ -68,6 +68,14 @@ float doubled_area(const SDL_FPoint c[4]) {
   float sum = 0;
   for (int i = 0; i < 4; i++) sum += c[i].x * c[(i + 1) % 4].y - c[(i + 1) % 4].x * c[i].y;
   return sum;
+}
+
+// The texture's colours are drawn unchanged (white, opaque corners).
+bool as_it_is(const SdlDraw& d) {
+  for (const SDL_Vertex& v : d.corners) {
+    if (v.color.r != 255 || v.color.g != 255 || v.color.b != 255 || v.color.a != 255) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -134,6 +142,7 @@ void sdl_draw_run(const SdlDraw& d) {
     SDL_RenderFillRects(r, d.rects, d.rect_count);
     return;
   }
+  if (d.pass == kPassWindowCopy && as_it_is(d) && sdl_window_copy(d.texture, d.rects[0])) return;
   static const int quad[6] = {0, 1, 2, 0, 2, 3};
   if (d.pass == kPassOpaque) {
     SDL_Vertex shade[4];
@@ -146,6 +155,8 @@ void sdl_draw_run(const SdlDraw& d) {
   SDL_SetTextureBlendMode(d.texture, pass_mode(d.pass));
   SDL_RenderGeometry(r, d.texture, d.corners, 4, quad, 6);
 }
+
+bool sdl_draws_opaque_as_is() { return opacity == 255; }
 
 void sdl_draw_submit(const SdlDraw& d) {
   SDL_Texture* target = sdl_target_texture();

@@ -67,6 +67,7 @@ enum SdlPass : int32_t {
   kPassBlend,   // source-over on premultiplied colours
   kPassCopy,    // replaces what is there
   kPassOpaque,  // darkened by the opacity, then the colours added: alpha ignored
+  kPassWindowCopy,  // a copy texture put 1:1 into the window (window_copy.cpp)
 };
 struct SdlDraw {
   SDL_Texture* texture;  // null: rects filled with colour
@@ -80,6 +81,9 @@ struct SdlDraw {
 };
 static_assert(sizeof(SdlDraw) == 2 * 8 + 2 * 4 + 4 * sizeof(SDL_Vertex) + 4 * sizeof(SDL_Rect) + 8);
 void sdl_draw_run(const SdlDraw& d);  // on the renderer's current target
+// True while an opaque picture is drawn as it is (full opacity): it then replaces
+// what it covers.
+bool sdl_draws_opaque_as_is();
 // A draw made for the current target: recorded when it is the window, drawn at once
 // into an off-screen (whose generation changes).
 void sdl_draw_submit(const SdlDraw& d);
@@ -99,6 +103,7 @@ void sdl_frame_texture_changing(SDL_Texture* texture);
 void sdl_frame_window_changed();  // size, expose, visibility: the next present draws
 void sdl_frame_reset();
 int sdl_present_count();          // presents made since the kit started (test hook)
+int sdl_window_clears();          // the window's clears before its draws, likewise
 
 // ---- off-screens (screens.cpp) -----------------------------------------------
 // An off-screen cleared: the draws into it that follow are held back, and carried out
@@ -119,6 +124,26 @@ void sdl_screens_end();
 uint64_t sdl_texture_generation(SDL_Texture* texture);
 void sdl_textures_collect();      // destroys what waited for the frame to be cleared
 void sdl_textures_end();
+
+// ---- software renderers (renderer_kind.cpp, window_copy.cpp, movie_copy.cpp) ----
+// The renderer draws on the CPU (asked of GL once per renderer).
+bool sdl_renderer_is_software();
+void sdl_renderer_kind_end();
+void sdl_test_renderer_software(int on);  // tests: 1 or 0 as if detected, -1 detect again
+// Copy textures (kit_copy_texture_new) go into the window by a GL blit: the renderer
+// must be desktop GL with framebuffer objects.
+bool sdl_window_copy_ready();
+// The copy texture's top-left to.w x to.h onto the window at to.x, to.y, as they are;
+// false when it cannot be done (the draw is then made the usual way).
+bool sdl_window_copy(SDL_Texture* texture, const SDL_Rect& to);
+// The record of such a copy: the texture's top-left to.w x to.h (of room_w x room_h) at to.
+SdlDraw sdl_window_copy_draw(SDL_Texture* texture, const SDL_Rect& to, int room_w, int room_h);
+void sdl_window_copy_forget(SDL_Texture* texture);  // the texture is being destroyed
+int sdl_window_copies();  // copies made since the program started (test hook)
+void sdl_window_copy_end();
+// A movie drawn onto these corners, copied when it can be (see movie_copy.cpp);
+// false: draw it the usual way.
+bool sdl_draw_movie_copy(void* movie, const SDL_FPoint corners[4], bool flip_x, bool flip_y);
 
 // ---- window and events -----------------------------------------------------
 bool sdl_video_ready();            // the video subsystem, started on first use

@@ -15,6 +15,7 @@ std::vector<SDL_Texture*> doomed;  // released while the frame being built draws
 
 void destroy(SDL_Texture* texture) {
   generations.erase(texture);
+  sdl_window_copy_forget(texture);
   SDL_DestroyTexture(texture);
 }
 
@@ -51,5 +52,7 @@ void sdl_textures_collect() {
 void sdl_textures_end() {
   sdl_screens_end();
   sdl_textures_collect();
+  sdl_window_copy_end();
+  sdl_renderer_kind_end();
   generations.clear();
 }
