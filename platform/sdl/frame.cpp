@@ -8,6 +8,7 @@
 // that draws it is cleared. So equal lists drawn from textures still at the recorded
 // generations give equal pixels. Anything the lists cannot vouch for (a window event,
 // a frame partly drawn before its present, a full list) forces the next present.
+#include <cmath>
 #include <cstring>
 
 #include "platform/kit.h"
@@ -30,6 +31,7 @@ bool drawn_early = false;
 bool replayable = true;
 bool window_changed = true;
 int presents = 0;
+int draws_made = 0;  // by the last drawing of the frame
 
 void on_window(void (*work)()) {
   SDL_Renderer* r = kit_renderer();
@@ -39,11 +41,55 @@ void on_window(void (*work)()) {
   SDL_SetRenderTarget(r, sdl_target_texture());
 }
 
+// A black box blended over the whole window (the fade's cover) scales every colour
+// drawn before it by what it lets through, black included. Blending is linear in the
+// colours, so each earlier draw can scale its own colour instead and the box need not
+// be drawn: a picture under the cover is drawn once, darkened, and not drawn and then
+// covered by a second layer as large as the window. keep[i] is the scale of draw i;
+// 0 leaves it out: a box folded into the draws beneath it, or a draw scaled to
+// nothing, which would leave the black it is drawn on.
+float keep[kMaxDraws];
+
+bool covers_window_in_black(const SdlDraw& d, int w, int h) {
+  const SDL_Rect& b = d.rects[0];
+  return !d.texture && d.pass == kPassBlend && d.rect_count == 1 && d.colour.r == 0 && d.colour.g == 0 &&
+         d.colour.b == 0 && b.x <= 0 && b.y <= 0 && b.x + b.w >= w && b.y + b.h >= h;
+}
+
+// Colours scaled, opacity kept: premultiplied, the draw covers as it did.
+SdlDraw darkened(SdlDraw d, float scale) {
+  auto dim = [scale](Uint8& c) { c = static_cast<Uint8>(std::lround(c * scale)); };
+  for (SDL_Vertex& v : d.corners) {
+    dim(v.color.r);
+    dim(v.color.g);
+    dim(v.color.b);
+  }
+  dim(d.colour.r);
+  dim(d.colour.g);
+  dim(d.colour.b);
+  return d;
+}
+
 void draw_pending() {
   SDL_Renderer* r = kit_renderer();
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
-  for (int i = 0; i < pending_count; i++) sdl_draw_run(pending[i]);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  float scale = 1;
+  for (int i = pending_count - 1; i >= 0; i--) {
+    keep[i] = scale;
+    if (covers_window_in_black(pending[i], w, h)) {
+      scale *= (255 - pending[i].colour.a) / 255.0f;
+      keep[i] = 0;
+    }
+  }
+  draws_made = 0;
+  for (int i = 0; i < pending_count; i++) {
+    if (keep[i] == 0) continue;
+    sdl_draw_run(keep[i] == 1 ? pending[i] : darkened(pending[i], keep[i]));
+    draws_made++;
+  }
 }
 
 void draw_early(bool still_replayable) {
@@ -122,3 +168,10 @@ void sdl_frame_reset() {
 }
 
 int sdl_present_count() { return presents; }
+
+const SdlDraw* sdl_frame_recorded(int* count) {
+  *count = pending_count;
+  return pending;
+}
+
+int sdl_frame_draws_made() { return draws_made; }

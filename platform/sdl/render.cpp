@@ -4,6 +4,7 @@
 // what lies past the window's edge is cut off, so resizing never stretches the
 // picture. Draws into the window go through its frame record (frame.cpp).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/kit.h"
@@ -63,12 +64,21 @@ SdlPass texture_pass(SDL_Texture* texture, bool use_alpha, bool may_have_alpha) 
   return kPassOpaque;
 }
 
+// The two triangles of a quad's corners, in their order around it.
+constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+
 // Twice the signed area: zero for a quad that covers no pixel.
 float doubled_area(const SDL_FPoint c[4]) {
   float sum = 0;
   for (int i = 0; i < 4; i++) sum += c[i].x * c[(i + 1) % 4].y - c[(i + 1) % 4].x * c[i].y;
   return sum;
 }
+
+// How far off whole pixels a corner may lie and still count as on them: a turn by the
+// program's quarter-turn angle moves the corners of a window-sized picture by less.
+constexpr float kPixelSlack = 1.0f / 128;
+
+bool near(float a, float b) { return std::fabs(a - b) < kPixelSlack; }
 
 }  // namespace
 
@@ -126,6 +136,45 @@ uint32_t kit_colour(int r, int g, int b) {
   return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
 }
 
+// Every pixel centre samples a texel centre, where nearest and linear filtering give
+// the same colour; nearest costs a software renderer far less.
+bool sdl_pixel_for_pixel(const SdlDraw& d) {
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(d.texture, nullptr, nullptr, &tw, &th) != 0) return false;
+  const SDL_Vertex* c = d.corners;
+  float across = std::fabs(c[1].tex_coord.x - c[0].tex_coord.x) * tw;  // texels along the top
+  float down = std::fabs(c[3].tex_coord.y - c[0].tex_coord.y) * th;    // and the left side
+  SDL_FPoint top{c[1].position.x - c[0].position.x, c[1].position.y - c[0].position.y};
+  SDL_FPoint side{c[3].position.x - c[0].position.x, c[3].position.y - c[0].position.y};
+  bool upright = near(top.y, 0) && near(side.x, 0) && near(std::fabs(top.x), across) &&
+                 near(std::fabs(side.y), down);
+  bool turned = near(top.x, 0) && near(side.y, 0) && near(std::fabs(top.y), across) &&
+                near(std::fabs(side.x), down);
+  return (upright || turned) && near(c[0].position.x, std::round(c[0].position.x)) &&
+         near(c[0].position.y, std::round(c[0].position.y)) &&
+         near(c[2].position.x, c[1].position.x + side.x) && near(c[2].position.y, c[1].position.y + side.y);
+}
+
+namespace {
+
+void draw_geometry(const SdlDraw& d) {
+  SDL_Renderer* r = kit_renderer();
+  SDL_ScaleMode own = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(d.texture, &own) != 0 || own == SDL_ScaleModeNearest ||
+      !sdl_pixel_for_pixel(d)) {
+    SDL_RenderGeometry(r, d.texture, d.corners, 4, kQuad, 6);
+    return;
+  }
+  // The mode is the texture's, applied at once: draws still queued keep theirs.
+  SDL_RenderFlush(r);
+  SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeNearest);
+  SDL_RenderGeometry(r, d.texture, d.corners, 4, kQuad, 6);
+  SDL_RenderFlush(r);
+  SDL_SetTextureScaleMode(d.texture, own);
+}
+
+}  // namespace
+
 void sdl_draw_run(const SdlDraw& d) {
   SDL_Renderer* r = kit_renderer();
   if (!d.texture) {
@@ -134,17 +183,16 @@ void sdl_draw_run(const SdlDraw& d) {
     SDL_RenderFillRects(r, d.rects, d.rect_count);
     return;
   }
-  static const int quad[6] = {0, 1, 2, 0, 2, 3};
   if (d.pass == kPassOpaque) {
     SDL_Vertex shade[4];
     for (int i = 0; i < 4; i++) {
       shade[i] = SDL_Vertex{d.corners[i].position, SDL_Color{0, 0, 0, d.corners[i].color.a}, {0, 0}};
     }
     SDL_SetRenderDrawBlendMode(r, darken_pass());
-    SDL_RenderGeometry(r, nullptr, shade, 4, quad, 6);
+    SDL_RenderGeometry(r, nullptr, shade, 4, kQuad, 6);
   }
   SDL_SetTextureBlendMode(d.texture, pass_mode(d.pass));
-  SDL_RenderGeometry(r, d.texture, d.corners, 4, quad, 6);
+  draw_geometry(d);
 }
 
 void sdl_draw_submit(const SdlDraw& d) {

@@ -78,6 +78,9 @@ struct SdlDraw {
 };
 static_assert(sizeof(SdlDraw) == 2 * 8 + 2 * 4 + 4 * sizeof(SDL_Vertex) + 4 * sizeof(SDL_Rect) + 8);
 void sdl_draw_run(const SdlDraw& d);  // on the renderer's current target
+// The draw's texels land one on each pixel (upright, mirrored or turned by quarter
+// turns): it is sampled without filtering, which gives the same pixels for less.
+bool sdl_pixel_for_pixel(const SdlDraw& d);
 // A draw made for the current target: recorded when it is the window, drawn at once
 // into an off-screen (whose generation changes).
 void sdl_draw_submit(const SdlDraw& d);
@@ -97,6 +100,10 @@ void sdl_frame_texture_changing(SDL_Texture* texture);
 void sdl_frame_window_changed();  // size, expose, visibility: the next present draws
 void sdl_frame_reset();
 int sdl_present_count();          // presents made since the kit started (test hook)
+// Test hooks: the draws recorded for the frame being built, and how many draw calls
+// the last drawing of the window's frame made.
+const SdlDraw* sdl_frame_recorded(int* count);
+int sdl_frame_draws_made();
 
 // ---- off-screens (screens.cpp) -----------------------------------------------
 // An off-screen cleared: the draws into it that follow are held back, and carried out
