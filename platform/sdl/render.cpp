@@ -157,20 +157,32 @@ bool sdl_pixel_for_pixel(const SdlDraw& d) {
 
 namespace {
 
+// Textures the kit turned to nearest sampling carry this as their user data; their
+// own sampling is linear. The mode stays between draws: changing it makes a software
+// renderer finish what it has queued, so it changes only when a draw needs the other.
+char sampled_nearest;
+
+// Below this many pixels, filtering costs too little to be worth a change of mode.
+constexpr int kNearestLeast = 256 * 256;
+
 void draw_geometry(const SdlDraw& d) {
   SDL_Renderer* r = kit_renderer();
-  SDL_ScaleMode own = SDL_ScaleModeNearest;
-  if (SDL_GetTextureScaleMode(d.texture, &own) != 0 || own == SDL_ScaleModeNearest ||
-      !sdl_pixel_for_pixel(d)) {
-    SDL_RenderGeometry(r, d.texture, d.corners, 4, kQuad, 6);
-    return;
+  SDL_ScaleMode now = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(d.texture, &now);
+  bool turned_by_kit = SDL_GetTextureUserData(d.texture) == &sampled_nearest;
+  SDL_ScaleMode own = turned_by_kit ? SDL_ScaleModeLinear : now;
+  const SDL_FPoint &a = d.corners[0].position, &b = d.corners[1].position, &c = d.corners[3].position;
+  float area = std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+  SDL_ScaleMode wanted = own;
+  if (own == SDL_ScaleModeLinear && area >= kNearestLeast && sdl_pixel_for_pixel(d)) {
+    wanted = SDL_ScaleModeNearest;
   }
-  // The mode is the texture's, applied at once: draws still queued keep theirs.
-  SDL_RenderFlush(r);
-  SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeNearest);
+  if (wanted != now) {
+    SDL_RenderFlush(r);  // the mode is the texture's, applied at once: queued draws keep theirs
+    SDL_SetTextureScaleMode(d.texture, wanted);
+    SDL_SetTextureUserData(d.texture, wanted == own ? nullptr : &sampled_nearest);
+  }
   SDL_RenderGeometry(r, d.texture, d.corners, 4, kQuad, 6);
-  SDL_RenderFlush(r);
-  SDL_SetTextureScaleMode(d.texture, own);
 }
 
 }  // namespace

@@ -563,13 +563,13 @@ TEST_F(SdlFrame, DrawsThatLandTexelForPixelAreKnown) {
 }
 
 // A picture loaded for the window keeps the pixels the window shows; drawn at its fit
-// as the slideshow draws it, it lands texel for pixel. Drawn larger it is still
-// filtered, and the texture keeps its own way of sampling.
+// as the slideshow draws it, it lands texel for pixel and is sampled unfiltered. Drawn
+// larger, it is filtered again.
 TEST_F(SdlFrame, APictureAtItsFitLandsTexelForPixel) {
-  std::vector<uint32_t> cells(800 * 450);
+  std::vector<uint32_t> cells(800 * 600);
   for (size_t i = 0; i < cells.size(); i++) cells[i] = (i % 800) < 400 ? kWhite : kBlue;
   // Without an alpha channel: only an opaque picture keeps fewer pixels.
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(cells.data(), 800, 450, 32, 800 * 4,
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(cells.data(), 800, 600, 32, 800 * 4,
                                                       SDL_PIXELFORMAT_RGB888);
   std::string path = temp / "cells.png";
   ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
@@ -581,8 +581,8 @@ TEST_F(SdlFrame, APictureAtItsFitLandsTexelForPixel) {
   bool alpha = false;
   ASSERT_TRUE(sdl_image_source(picture, &texture, &rect, &alpha));
   EXPECT_EQ(rect.w, 320);
-  EXPECT_EQ(rect.h, 180);
-  float fit = static_cast<float>(std::min(320.0 / 800, 240.0 / 450));
+  EXPECT_EQ(rect.h, 240);
+  float fit = static_cast<float>(std::min(320.0 / 800, 240.0 / 600));
   struct Case {
     const char* name;
     double zoom;
@@ -591,7 +591,7 @@ TEST_F(SdlFrame, APictureAtItsFitLandsTexelForPixel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kit_clear_target();
-    kit_draw_pivot(160, 120, 400, 225, static_cast<float>(c.zoom * fit), 0.0, picture, 0, 0, 0);
+    kit_draw_pivot(160, 120, 400, 300, static_cast<float>(c.zoom * fit), 0.0, picture, 0, 0, 0);
     int recorded = 0;
     const ::SdlDraw* draws = sdl_frame_recorded(&recorded);
     ASSERT_EQ(recorded, 1);
@@ -601,22 +601,40 @@ TEST_F(SdlFrame, APictureAtItsFitLandsTexelForPixel) {
     kit_present();
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(texture, &mode);
-    EXPECT_EQ(mode, SDL_ScaleModeLinear);
+    EXPECT_EQ(mode, c.texel_for_pixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
   kit_release(picture);
 }
 
 // Drawn larger than its pixels, a picture is filtered: where two colours meet, the
-// pixels between them blend.
+// pixels between them blend; also right after it was drawn texel for pixel, unfiltered.
 TEST_F(SdlFrame, StretchedPicturesAreStillFiltered) {
+  std::vector<uint32_t> halves(300 * 220);
+  for (size_t i = 0; i < halves.size(); i++) halves[i] = i % 300 < 150 ? kRed : kGreen;
+  int picture = make_image(300, 220, halves.data());
+  ASSERT_GT(picture, 0);
+  auto blended = [&](int y, int w) {
+    std::vector<uint32_t> row = grab(kBackBuffer, 0, y, w, 1);
+    int n = 0;
+    for (uint32_t p : row) n += red(p) > 16 && red(p) < 240;
+    return n;
+  };
+  kit_clear_target();
+  kit_draw(0, 0, picture, 0);
+  EXPECT_EQ(pixel(kBackBuffer, 149, 100) | kBlack, kRed);
+  EXPECT_EQ(pixel(kBackBuffer, 150, 100) | kBlack, kGreen);
+  EXPECT_EQ(blended(100, 300), 0);
+  kit_present();
+  kit_clear_target();
+  kit_draw_stretched(-140, 0, 460, 220, picture, 0);  // twice as wide, the halves meeting at 160
+  EXPECT_GE(blended(100, 320), 2);
+  kit_present();
   kit_clear_target();
   kit_draw_stretched(0, 0, 64, 64, sheet, 0);  // 16 x 16 texels, red left of green
-  std::vector<uint32_t> row = grab(kBackBuffer, 0, 10, 64, 1);
-  int blended = 0;
-  for (uint32_t p : row) blended += red(p) > 16 && red(p) < 240;
-  EXPECT_GE(blended, 2);
-  EXPECT_EQ(row[4] | kBlack, kRed);
-  EXPECT_EQ(row[60] | kBlack, kGreen);
+  EXPECT_GE(blended(10, 64), 2);
+  EXPECT_EQ(pixel(kBackBuffer, 4, 10) | kBlack, kRed);
+  EXPECT_EQ(pixel(kBackBuffer, 60, 10) | kBlack, kGreen);
+  kit_release(picture);
 }
 
 }  // namespace
