@@ -119,6 +119,12 @@ int kit_sound_length(int sound);       // ms
 int kit_sound_seek(int ms, int sound);
 int kit_sound_volume(int level, int sound);
 
+// ---- movies and sounds (av) ---------------------------------------------
+// 1 when the movie's or sound's last read failed (a read error, its disk gone): it stops
+// where its reads stopped, short of its end. 0 while its reads work, and when it ended at
+// the end of its file, however short the file is. -1 for no movie or sound.
+int kit_media_read_error(int handle);
+
 // ---- background loading (av) --------------------------------------------
 void kit_async_load(int on);
 int kit_async_state(int handle);       // 1 loading, 0 ready, -1 failed

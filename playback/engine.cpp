@@ -76,6 +76,29 @@ void natural_end() {
   media_on = 0;
 }
 
+// The item's reads failed (its disk went away, a read error): it did not play out.
+// Its folder keeps the item and the point reached, so that the channel goes on there
+// once the disk is back. The player halts as after a failed load: a disk that stays
+// gone is not asked again and again, and the state file is not written for it.
+void read_error_stop() {
+  engine_trace[kTraceEnd] = kEndReadError;
+  close_media();
+  reset_segment_tracking();
+  outside_file_failed();
+  media_on = 0;
+  media_state = kMediaFailed;
+}
+
+// The kit says the item is no longer playing, and the user did not pause it.
+void stopped_by_itself() {
+  if (kit_media_read_error(media_handle) == 1) {
+    read_error_stop();
+    return;
+  }
+  engine_trace[kTraceEnd] = kEndStoppedByItself;
+  natural_end();
+}
+
 void stop_media() {
   engine_trace[kTraceEnd] = kEndNothingLeft;
   if (media_state == kMediaMoviePlaying) {
@@ -195,8 +218,7 @@ bool poll_and_cut(bool sound) {
 
 void movie_playing() {
   if (kit_movie_state(media_handle) <= 0 && !paused) {
-    engine_trace[kTraceEnd] = kEndStoppedByItself;
-    natural_end();
+    stopped_by_itself();
     return;
   }
   compute_movie_fit();
@@ -216,8 +238,7 @@ void movie_playing() {
 
 void sound_playing() {
   if (!kit_sound_playing(media_handle) && !paused) {
-    engine_trace[kTraceEnd] = kEndStoppedByItself;
-    natural_end();
+    stopped_by_itself();
     return;
   }
   media_on = 1;

@@ -44,6 +44,7 @@ constexpr int kStartSoundAtFolderResume = 6;
 constexpr int kEndNothingLeft = 1;
 constexpr int kEndByPosition = 2;
 constexpr int kEndStoppedByItself = 3;
+constexpr int kEndReadError = 4;  // its reads failed: it stopped short of its end
 // kTraceHalt
 constexpr int kHaltFailed = 1;
 constexpr int kHaltWaitingForRelease = 2;

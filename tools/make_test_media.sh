@@ -44,6 +44,17 @@ ff -f lavfi -i "$stone" -ac 2 -c:a libmp3lame -b:a 128k good.mp3
 ff -f lavfi -i "$stone" -ac 2 -c:a libvorbis good.ogg
 ff -f lavfi -i "$stone" -ac 2 -c:a libopus good.opus
 ff -f lavfi -i "$stone" -ac 2 -c:a wmav2 good.wma
+# 30 s, large enough that playing reads the file as it goes.
+ff -f lavfi -i "testsrc2=size=320x240:rate=25:duration=30" -f lavfi \
+   -i "sine=frequency=440:sample_rate=48000:duration=30" -c:v libx264 -preset veryfast -crf 16 \
+   -pix_fmt yuv420p -c:a aac -ac 2 read30.mp4
+ff -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=30" -ac 2 -c:a libmp3lame -b:a 320k read30.mp3
+# Cut in the middle of their data, as a download that stopped: they play what they hold.
+# The movie keeps its index in front, so that what it holds still plays.
+head -c "$(($(stat -c %s good.wav) / 2))" good.wav > cut.wav
+ff -i read30.mp4 -c copy -movflags +faststart whole_front.mp4
+head -c "$(($(stat -c %s whole_front.mp4) / 4))" whole_front.mp4 > cut.mp4
+rm whole_front.mp4
 # A steady tone at half of full scale for the volume law.
 ff -f lavfi -i "aevalsrc=0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t):s=48000:d=3" \
    -c:a pcm_s16le level.wav

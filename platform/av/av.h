@@ -44,12 +44,19 @@ struct TvkInput {
   const std::atomic<bool>* stop = nullptr;
   std::atomic<uint64_t> deadline{0};
   std::atomic<bool> timed_out{false};  // a read was refused for the deadline
+  // The last read failed: the device gave an error (a disk pulled out, a bad sector, a
+  // share gone stale), which is not the end of the file. Cleared by a read that delivers
+  // and at the start of every run.
+  std::atomic<bool> read_failed{false};
+  // Test hook: bytes still read before every read fails with fault_error; -1 none.
+  std::atomic<int64_t> fault_left{-1};
+  std::atomic<int> fault_error{0};
 };
 // Takes fd, a regular file open for reading; path only helps the probe. A movie's
 // frames must be within the picture pixel cap.
 bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie);
 // The load is over: its flag and deadline no longer stop reads. False when a
-// read was refused because the deadline had passed: the load failed.
+// read was refused because the deadline had passed, or failed: the load failed.
 bool tvk_input_loaded(TvkInput* in);
 void tvk_input_close(TvkInput* in);
 // The next packet, as av_read_frame gives it.

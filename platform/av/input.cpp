@@ -1,6 +1,7 @@
 // Opening containers through our own I/O, so that a name is only ever a local file,
 // and only with the demuxers of plain movie and sound files; reading them within
 // the bounds of bounds.h.
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,15 +51,42 @@ static int refuse_open(AVFormatContext*, AVIOContext**, const char*, int, AVDict
   return AVERROR(EPERM);
 }
 
+// Up to want bytes; 0 with *error set (an errno) when the device failed, 0 with
+// *error 0 at the end of the file.
+static size_t read_some(TvkInput* in, uint8_t* buf, size_t want, int* error) {
+  *error = 0;
+  int64_t fault = in->fault_left;
+  if (fault == 0) {
+    *error = in->fault_error;
+    return 0;
+  }
+  if (fault > 0 && int64_t(want) > fault) want = size_t(fault);
+  for (;;) {
+    clearerr(in->file);  // so that ferror speaks of this read alone
+    errno = 0;
+    size_t n = fread(buf, 1, want, in->file);
+    if (fault > 0) in->fault_left -= int64_t(n);
+    if (n > 0 || !ferror(in->file)) return n;
+    int e = errno != 0 ? errno : EIO;
+    if (e != EINTR || interrupted(in)) {
+      *error = e;
+      return 0;
+    }
+  }
+}
+
 static int file_read(void* opaque, uint8_t* buf, int size) {
   TvkInput* in = static_cast<TvkInput*>(opaque);
   if (interrupted(in)) return AVERROR_EXIT;
   int64_t left = in->read_limit - in->unproductive;
   if (left <= 0) in->cut = true;  // and stays so until a seek
   if (in->cut) return AVERROR_EOF;
-  size_t n = fread(buf, 1, size < left ? size : size_t(left), in->file);
+  int error;
+  size_t n = read_some(in, buf, size < left ? size_t(size) : size_t(left), &error);
   in->unproductive += int64_t(n);
-  return n > 0 ? int(n) : AVERROR_EOF;
+  in->read_failed = n == 0 && error != 0;
+  if (n > 0) return int(n);
+  return error != 0 ? AVERROR(error) : AVERROR_EOF;
 }
 
 static int64_t file_seek(void* opaque, int64_t offset, int whence) {
@@ -178,7 +206,7 @@ bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie) {
 bool tvk_input_loaded(TvkInput* in) {
   in->cancel = nullptr;
   in->deadline = 0;
-  return !in->timed_out;
+  return !in->timed_out && !in->read_failed;
 }
 
 void tvk_input_close(TvkInput* in) {

@@ -96,6 +96,7 @@ void tvk_sound_run(TvkSound* s, double t) {
   tvk_sound_halt(s);
   if (t < 0) t = 0;
   s->stop = false;
+  s->input.read_failed = false;
   s->position = t;
   tvk_voice_reset(&s->voice, t);
   if (!tvk_audio_begin(&s->audio, t, 1.0)) {
@@ -110,7 +111,8 @@ double tvk_sound_position(TvkSound* s) {
   double t;
   bool drained;
   if (tvk_voice_clock(&s->voice, &t, &drained)) {
-    if (drained && s->duration > 0) return s->duration;
+    // Played out: at its end, unless its reads failed, when it stopped where they did.
+    if (drained && s->duration > 0 && !s->input.read_failed) return s->duration;
     return t;
   }
   return s->position;

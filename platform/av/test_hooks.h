@@ -27,6 +27,9 @@ void tvk_test_hold_loads(bool held);
 void tvk_test_load_seconds(double seconds);
 // Load threads still running, released ones included.
 int tvk_test_loads_running();
+// The file behind a movie or sound handle: once after_bytes more bytes have been read
+// from it, every read fails with error (a disk pulled out). Below 0: reads work again.
+void tvk_test_fail_reads(int handle, int64_t after_bytes, int error);
 // Seconds without a new frame or sound after which a playing movie ends.
 void tvk_test_stall_seconds(double seconds);
 // The shown frame is one the window thread uploads without converting it.

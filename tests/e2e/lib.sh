@@ -79,9 +79,10 @@ near() {
 
 # start_in DIR PROGRAM [args...]: runs PROGRAM in the background with DIR as its working folder.
 start_in() {
-  local dir=$1 program=$2
+  local dir=$1 program=$2 preload=
   shift 2
-  (cd "$dir" && exec "$program" "$@") >"$work/player.log" 2>&1 &
+  [ "$program" = "$build/tasvile" ] && preload=${slow_disk_preload:-}
+  (cd "$dir" && LD_PRELOAD=${preload:-${LD_PRELOAD:-}} exec "$program" "$@") >"$work/player.log" 2>&1 &
   player_pid=$!
   pids+=("$player_pid")
 }
@@ -268,9 +269,9 @@ PY
   sleep 0.5  # past the command's cooldown
 }
 
-# slow_disk DIR [VAR=VALUE...]: the programs started after this see DIR as a slow or failing
-# device (tests/e2e/slow_disk.cpp names the settings). A sanitized player needs its runtime
-# loaded before the shim.
+# slow_disk DIR [VAR=VALUE...]: the players started after this see DIR as a slow or failing
+# device (tests/e2e/slow_disk.cpp names the settings). Only the player gets the shim: the
+# X tools stay fast. A sanitized player needs its runtime loaded before the shim.
 slow_disk() {
   export SLOWDISK_DIR="$1"
   shift
@@ -278,5 +279,5 @@ slow_disk() {
   for v in "$@"; do export "${v?}"; done
   local asan
   asan=$(ldd "$build/tasvile" | awk '/libasan/ {print $3}')
-  export LD_PRELOAD="${asan:+$asan }$build/tests/libslow_disk.so"
+  slow_disk_preload="${asan:+$asan }$build/tests/libslow_disk.so"
 }

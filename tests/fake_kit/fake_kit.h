@@ -134,6 +134,7 @@ struct FakeMediaFile {
   int w = 640, h = 360;
   int load_polls = 1;     // polls of kit_async_state that answer "loading"
   bool fail = false;      // the load fails when it completes
+  int read_error_ms = -1; // playing reaches this point and its reads fail: it stops there
 };
 
 // A loaded movie or sound and what the program did with it.
@@ -144,6 +145,7 @@ struct FakeMediaObject {
   bool loaded = false;
   double pos_ms = 0;      // advances with fake_advance while playing, times speed
   bool playing = false;
+  bool read_failed = false;  // what kit_media_read_error reports; a seek or a new start clears it
   double speed = 1.0;
   int volume = -1;        // last level given
   std::vector<int> volumes;

@@ -117,6 +117,12 @@ void fake_media_tick(int64_t ms) {
   for (auto& [handle, m] : fake_av.objects) {
     if (!m.playing) continue;
     m.pos_ms += double(ms) * m.speed;
+    if (m.file.read_error_ms >= 0 && m.pos_ms >= m.file.read_error_ms) {
+      m.pos_ms = std::fmax(m.file.read_error_ms, 0);
+      m.playing = false;
+      m.read_failed = true;
+      continue;
+    }
     double end = length_of(m);
     if (m.pos_ms >= end) {
       m.pos_ms = end;
@@ -159,6 +165,7 @@ int kit_movie_seek_ms(int handle, int ms) {
   FakeMediaObject* m = movie(handle);
   if (!m) return -1;
   m->seek_ms = ms;
+  m->read_failed = false;
   m->pos_ms = std::fmin(std::fmax(ms, 0), length_of(*m));
   return 0;
 }
@@ -166,6 +173,7 @@ int kit_movie_seek_frame(int handle, int frame) {
   FakeMediaObject* m = movie(handle);
   if (!m) return -1;
   m->seek_frames = frame;
+  m->read_failed = false;
   m->pos_ms = std::fmin(std::fmax(double(frame) * m->file.frame_us / 1000.0, 0), length_of(*m));
   return 0;
 }
@@ -207,7 +215,10 @@ int kit_sound_play(int handle, int, int from_start) {
   FakeMediaObject* m = sound(handle);
   if (!m) return -1;
   m->plays++;
-  if (from_start) m->pos_ms = 0;
+  if (from_start) {
+    m->pos_ms = 0;
+    m->read_failed = false;
+  }
   m->playing = m->pos_ms < m->file.length_ms;
   return 0;
 }
@@ -234,6 +245,7 @@ int kit_sound_seek(int ms, int handle) {
   FakeMediaObject* m = sound(handle);
   if (!m) return -1;
   m->seek_ms = ms;
+  m->read_failed = false;
   m->pos_ms = std::fmin(std::fmax(ms, 0), m->file.length_ms);
   return 0;
 }
@@ -243,4 +255,11 @@ int kit_sound_volume(int level, int handle) {
   m->volume = level;
   m->volumes.push_back(level);
   return 0;
+}
+
+// ---- both ----
+int kit_media_read_error(int handle) {
+  FakeMediaObject* m = ready(handle);
+  if (!m) return -1;
+  return m->read_failed ? 1 : 0;
 }
