@@ -1,7 +1,10 @@
 #include "app/main_loop.h"
 
+#include <cstdint>
+
 #include "app/layout.h"
 #include "app/window.h"
+#include "display/fade.h"
 #include "display/placement.h"
 #include "library/folder_commands.h"
 #include "library/incoming.h"
@@ -31,12 +34,16 @@ constexpr float kFramePeriodMs = 16.666666f;
 constexpr int kWholePeriodMs = 16;
 constexpr int kQuietBeforeRest = 3;  // frames in a row that changed nothing on the screen
 constexpr int kRestMs = 50;          // a rest sleeps through about three ticks at most
+// A rest ends when a timed change falls due; the frame it falls due in and the one
+// that shows it run at the full rate.
+constexpr int kFramesAfterChange = 2;
 
 int window_lock_ms = 0;
 int relayout_ms = 0;
 int pacing_tick = 0;
 bool pacing_started = false;
 int quiet_frames = 0;  // drawn frames in a row whose present found the screen as it was
+bool key_held = false;  // a key is down in this frame
 
 void read_mouse_and_drop() {
   mouse_left = kit_mouse_buttons() & 1;
@@ -141,13 +148,41 @@ int wait_for(int lead) {
 
 // A sound playing under a screen that does not change: nothing the loop does would be
 // seen or heard sooner for running 60 times a second, so it sleeps through a few ticks,
-// waking at once on input. Its timers count the time that passed. Not while something
-// counts frames (a held button, the subtitles), a load or a volume fade runs, or a movie
-// is on the screen.
+// waking at once on input and in time for the next timed change. Its timers count the
+// time that passed. Not while something counts frames (a held key or button, the
+// subtitles), a load, a fade or a volume fade runs, or a movie is on the screen.
 bool may_rest() {
   return quiet_frames >= kQuietBeforeRest && media_state == kMediaSoundPlaying && load_kind == kLoadNone &&
-         volume_fade_direction == -1 && mouse_left == 0 && mouse_right == 0 &&
+         volume_fade_direction == -1 && !fade_in_motion() && mouse_left == 0 && mouse_right == 0 && !key_held &&
          !(subtitles_found == 1 && subtitles_on == 1);
+}
+
+// Milliseconds from now until the engine's or the interface's next timed change.
+int next_change_in(int now) {
+  const int engine = playback_next_change_ms();
+  const int ui = ui_next_change_ms();
+  const int until = engine < ui ? engine : ui;
+  if (until == kNoTimedChange) return kNoTimedChange;
+  const int64_t left = int64_t(until) - kit_ms_between(frame_clock_ms(), now);
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// A rest of up to kRestMs beyond the lead, ended early for a timed change; false when
+// no rest longer than the lead is to be had.
+bool rest(int* now) {
+  if (frame_lag >= -1.0f || !may_rest()) return false;
+  const int lead = static_cast<int>(-frame_lag);
+  int length = lead + kRestMs;
+  const int due = next_change_in(*now);
+  if (due < length) {
+    length = due;
+    quiet_frames = kQuietBeforeRest - kFramesAfterChange;
+  }
+  if (length <= lead) return false;
+  kit_wait_input(length);
+  frame_lag = 0.0f;  // a rest is not made up
+  *now = kit_now_ms();
+  return true;
 }
 
 void pace_frame() {
@@ -160,11 +195,7 @@ void pace_frame() {
   frame_lag += static_cast<float>(kit_ms_between(pacing_tick, now)) - kFramePeriodMs;
   if (frame_lag > 500.0f) frame_lag = 0.0f;
   draw_this_frame = frame_lag <= kFramePeriodMs ? 1 : 0;
-  if (frame_lag < -1.0f && may_rest()) {
-    kit_wait_input(static_cast<int>(-frame_lag) + kRestMs);
-    frame_lag = 0.0f;  // a rest is not made up
-    now = kit_now_ms();
-  } else if (frame_lag < -1.0f) {
+  if (!rest(&now) && frame_lag < -1.0f) {
     kit_wait_ms(wait_for(static_cast<int>(-frame_lag)));
     // The wait as it was, oversleep included: the next frames make it up.
     const int woken = kit_now_ms();
@@ -181,6 +212,7 @@ void pace_frame() {
 int run_frame() {
   char keys[256];
   kit_key_state(keys);
+  key_held = any_key_down(keys);
   map_keys(keys);
   if (kit_quit_requested(1)) return kFrameClose;
   read_mouse_and_drop();

@@ -11,7 +11,10 @@ int fade_target[2] = {0, 0};
 
 namespace {
 
+bool moved = false;  // a level changed in the last step
+
 void step_channel(int c) {
+  const int before = fade_level[c];
   if (fade_level[c] > fade_target[c]) {
     fade_level[c] -= 10 * frame_ms;
     if (fade_level[c] < fade_target[c]) fade_level[c] = fade_target[c];
@@ -19,9 +22,11 @@ void step_channel(int c) {
     fade_level[c] += 15 * frame_ms;
     if (fade_level[c] > fade_target[c]) fade_level[c] = fade_target[c];
   }
+  if (fade_level[c] != before) moved = true;
 }
 
 void step_and_draw() {
+  moved = false;
   step_channel(kFadeImage);
   step_channel(kFadeMedia);
   fade_target[kFadeImage] = 0;
@@ -51,6 +56,8 @@ int fade_overlay(int value, int immediate, int channel) {
   }
   return 0;
 }
+
+bool fade_in_motion() { return moved; }
 
 void fade_request(int channel, int level) {
   if (fade_target[channel] < level) fade_target[channel] = level;

@@ -13,3 +13,5 @@ int fade_overlay(int value, int immediate, int channel);
 // Raises the channel's request for this frame to at least level (tenths).
 void fade_request(int channel, int level);
 void fade_set(int channel, int level);
+// A level moved in the last step: the cover is fading in or out.
+bool fade_in_motion();

@@ -66,32 +66,64 @@ void drop_images(int folder) {
   image_count[folder] = 0;
 }
 
-// The folders on the way down to a directory, known by identity: a sub-folder that is
-// one of them (a link back up) is not searched again, or its files would be listed
-// once more for every level it repeats.
-struct WayDown {
-  KitFolderId ids[2];
+}  // namespace
+
+// A folder row's scan reaches each folder once: a sub-folder that the scan has reached
+// already, by a link back up the tree or by another link to the same folder, is not
+// searched again, or its files would be listed (and picked) once more for each way to
+// it. Rows are not compared: two rows that reach one folder are the user's to have.
+// Slots of an older scan count as free, so nothing is cleared between scans.
+struct FoldersSeen {
+  struct Slot {
+    KitFolderId id;
+    uint32_t scan;
+  };
+  // A power of two above the 1 + 100 + 100 x 100 folders one scan can reach.
+  static constexpr int kSlotBits = 14;
+  static constexpr int kSlots = 1 << kSlotBits;
+  Slot slots[kSlots];
+  uint32_t scan = 0;
   int count = 0;
-  WayDown then(const char* folder) const {
-    WayDown next = *this;
-    if (next.count < 2 && kit_folder_id(folder, &next.ids[next.count]) == 0) next.count++;
-    return next;
-  }
 };
 
-bool is_on_the_way_down(const char* folder, const KitFolderId* way_down, int count) {
-  KitFolderId id;
-  if (count == 0 || kit_folder_id(folder, &id) != 0) return false;
-  for (int k = 0; k < count; k++) {
-    if (way_down[k].device == id.device && way_down[k].inode == id.inode) return true;
+namespace {
+
+FoldersSeen folders_seen;
+
+// True when the scan had not reached the folder before (it has now).
+bool first_reached(FoldersSeen* s, const KitFolderId& id) {
+  if (s->count >= FoldersSeen::kSlots - 1) return true;  // more than a scan can reach
+  // 2^64 over the golden ratio: numbers close together land far apart.
+  constexpr uint64_t kSpread = 0x9E3779B97F4A7C15u;
+  uint64_t h = (id.inode ^ id.device * kSpread) * kSpread;
+  for (uint32_t k = static_cast<uint32_t>(h >> (64 - FoldersSeen::kSlotBits));; k = (k + 1) % FoldersSeen::kSlots) {
+    FoldersSeen::Slot& slot = s->slots[k];
+    if (slot.scan != s->scan) {
+      slot = {id, s->scan};
+      s->count++;
+      return true;
+    }
+    if (slot.id.device == id.device && slot.id.inode == id.inode) return false;
   }
-  return false;
+}
+
+// A new scan, from the folder the row names.
+FoldersSeen* start_folders_seen(const char* folder) {
+  FoldersSeen* s = &folders_seen;
+  if (++s->scan == 0) {
+    memset(s->slots, 0, sizeof s->slots);
+    s->scan = 1;
+  }
+  s->count = 0;
+  KitFolderId id;
+  if (kit_folder_id(folder, &id) == 0) first_reached(s, id);
+  return s;
 }
 
 // One directory of folder i: its media, its images while they are kept, and its
-// sub-folders when subfolders is given (down: the way down to it, itself included).
+// sub-folders when subfolders is given (seen: what the scan has reached).
 void scan_directory(int i, const char* directory, bool* keep_images, char subfolders[][260],
-                    int* subfolder_count, const WayDown& down = WayDown{}) {
+                    int* subfolder_count, FoldersSeen* seen = nullptr) {
   if (subfolder_count) *subfolder_count = 0;
   FolderListing listing;
   listing.search = kit_list_folder(directory, &listing.entries, &listing.count);
@@ -102,7 +134,7 @@ void scan_directory(int i, const char* directory, bool* keep_images, char subfol
     *keep_images = false;
   }
   if (*keep_images) image_count[i] = append_images(i, directory, listing, image_count[i]);
-  if (subfolders) *subfolder_count = list_subfolders(subfolders, directory, listing, down.ids, down.count);
+  if (subfolders) *subfolder_count = list_subfolders(subfolders, directory, listing, seen);
   kit_find_close(listing.search);
 }
 
@@ -112,11 +144,11 @@ void scan_folder(int i) {
   const int depth = folder_depth[i];
   bool keep_images = true;
   int n = 0;
-  const WayDown root = depth != 0 ? WayDown{}.then(folder_path[i]) : WayDown{};
-  scan_directory(i, folder_path[i], &keep_images, depth != 0 ? first_level : nullptr, &n, root);
+  FoldersSeen* seen = depth != 0 ? start_folders_seen(folder_path[i]) : nullptr;
+  scan_directory(i, folder_path[i], &keep_images, depth != 0 ? first_level : nullptr, &n, seen);
   for (int s = 0; s < n; s++) {
     scan_directory(i, first_level[s], &keep_images, depth == 2 ? second_level[s] : nullptr,
-                   &second_level_count[s], depth == 2 ? root.then(first_level[s]) : root);
+                   &second_level_count[s], seen);
   }
   if (depth != 2) return;
   for (int s = 0; s < n; s++) {
@@ -139,14 +171,15 @@ int join_path(char* out, const char* folder, const char* name) {
 }
 
 int list_subfolders(char table[kSubfolderMax][260], const char* folder, const FolderListing& listing,
-                    const KitFolderId* way_down, int way_down_count) {
+                    FoldersSeen* seen) {
   int n = 0;
   for (int e = 0; e < listing.count && n < kSubfolderMax; e++) {
     const KitFolderEntry& entry = listing.entries[e];
     if (!entry.is_directory || strcmp(entry.name, ".") == 0 || strcmp(entry.name, "..") == 0) continue;
     char path[260];
     if (join_path(path, folder, entry.name) != 0) continue;
-    if (is_on_the_way_down(path, way_down, way_down_count)) continue;
+    KitFolderId id;
+    if (seen && kit_folder_id(path, &id) == 0 && !first_reached(seen, id)) continue;
     memcpy(table[n++], path, strlen(path) + 1);
   }
   return n;

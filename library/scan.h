@@ -17,10 +17,13 @@ struct FolderListing {
 // "%s/%s" into out (260 bytes); -1 and out left as it was when it would pass
 // 259 bytes: such a path is left out, never cut.
 int join_path(char* out, const char* folder, const char* name);
-// Sub-folders of folder (without "." and ".."), at most 100: their count. One that is a
-// folder of way_down (a link back up the tree) is left out.
+// The folders one folder row's scan has reached, known by identity.
+struct FoldersSeen;
+// Sub-folders of folder (without "." and ".."), at most 100: their count. With seen, one
+// that is a folder the scan has reached already (a link back up the tree, or a second
+// link to one folder) is left out, and those kept are added to it.
 int list_subfolders(char table[kSubfolderMax][260], const char* folder, const FolderListing& listing,
-                    const KitFolderId* way_down = nullptr, int way_down_count = 0);
+                    FoldersSeen* seen = nullptr);
 // Entries of folder matching "*extension" appended from slot count on; the new
 // count, at most 2999.
 int append_matching_files(char list[][260], const char* folder, const FolderListing& listing,

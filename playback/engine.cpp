@@ -45,6 +45,7 @@ constexpr int kBlackHoldLevel = 1600;
 
 int clock_last = 0;
 bool clock_started = false;
+int poll_clock = 0;  // the frame clock when the position was last polled
 
 void step_frame_clock() {
   int now = kit_now_ms();
@@ -65,7 +66,25 @@ void step_folder_position() {
   write_item_folder(folder_position, p < 0 || p >= media_count[current_folder] - 1 ? 0 : p + 1);
 }
 
+void load_failed();
+
+// An item that ended having shown and played nothing failed as surely as one whose
+// load did: taken as played, a file that ends at once would be chosen again many
+// times a second. Its folder's resume point goes as at any end, or a point past the
+// end of a file that changed would fail it every time.
+void ended_unpresented() {
+  close_media();
+  reset_segment_tracking();
+  if (folder_item()) write_item_folder(folder_resume_seconds, 0);
+  media_on = 0;
+  load_failed();
+}
+
 void natural_end() {
+  if (kit_media_presented(media_handle) != 1) {
+    ended_unpresented();
+    return;
+  }
   close_media();
   reset_segment_tracking();
   bool from_folder = folder_item();
@@ -206,6 +225,7 @@ void set_up(bool sound) {
 bool poll_and_cut(bool sound) {
   if (poll_ms == 0) {
     play_ms = sound ? kit_sound_tell(media_handle) : kit_movie_tell(media_handle);
+    poll_clock = clock_last;
     track_segment();
   }
   if (segment_cut && segment_cut_step()) return false;
@@ -326,6 +346,31 @@ void playback_update(double scale, double angle) {
   if (poll_ms > kPollEveryMs) poll_ms = 0;
   takeover_or_black_hold();
   slideshow_update();
+}
+
+int frame_clock_ms() { return clock_last; }
+
+int ms_until_position(int ms) {
+  if (media_state != kMediaSoundPlaying || paused || play_ms >= ms) return kNoTimedChange;
+  const int64_t left = int64_t(ms) - play_ms - kit_ms_between(poll_clock, clock_last);
+  return left < 0 ? 0 : left > INT_MAX ? INT_MAX : static_cast<int>(left);
+}
+
+int ms_until_poll() {
+  if (media_state != kMediaSoundPlaying || paused) return kNoTimedChange;
+  // The frame that takes the count past the period sets it to 0; the next one polls.
+  return poll_ms == 0 ? 0 : kPollEveryMs + 1 - poll_ms;
+}
+
+int playback_next_change_ms() {
+  int until = slideshow_next_change_ms();
+  if (media_state != kMediaSoundPlaying) return until;
+  // A cut waits for the cover to close and then for a poll.
+  if (segment_cut) return 0;
+  const int end = ms_until_position(media_total_ms);
+  const int cut = ms_until_position(next_segment_cut_ms());
+  if (end < until) until = end;
+  return cut < until ? cut : until;
 }
 
 void hold_media(int hold) {

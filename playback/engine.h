@@ -2,6 +2,8 @@
 // playback_update) and, after it, the slideshow of the folders' images.
 #pragma once
 
+#include <climits>
+
 // Media states.
 constexpr int kMediaFailed = -5;
 constexpr int kMediaFailedPressed = -4;
@@ -36,6 +38,20 @@ extern double engine_scale;   // the main loop's scale factor and angle offset
 extern double engine_angle;
 
 void playback_update(double scale, double angle);
+
+// What the resting loop asks before it sleeps through frames. Each answers the frame
+// time from this frame's clock reading (frame_clock_ms) until its next timed change
+// falls due: 0 when one is due now, kNoTimedChange when none is timed.
+constexpr int kNoTimedChange = INT_MAX;
+int frame_clock_ms();
+// The shown picture's time and the early load of the next one, the playing sound's end
+// and its segment cut.
+int playback_next_change_ms();
+// Until the playing sound's position, as the polls see it, reaches ms; 0 from when it
+// should have until a poll sees it there.
+int ms_until_position(int ms);
+// Until the frame that polls the playing sound's position.
+int ms_until_poll();
 // Releases a playing movie or sound and goes idle; any other state is left alone.
 void close_media();
 // 1 holds the playing movie or sound where it is, 0 plays it on from there.

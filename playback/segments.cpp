@@ -44,6 +44,22 @@ void note_play_position(int ms) {
   if (external_state <= 0) write_item_folder(folder_resume_seconds, ms / 1000);
 }
 
+namespace {
+
+// A stored interval outside the table does not segment, nor does an item whose folder
+// was deleted: it could not keep its place. 0 for none.
+int item_interval() { return item_folder_holds() ? folder_interval_used(current_folder) : 0; }
+
+}  // namespace
+
+int next_segment_cut_ms() {
+  if (outside_file_chosen() || item_interval() <= 0) return INT_MAX;
+  const int64_t t = kSegmentIntervals[item_interval()];
+  const int64_t g = play_ms / 1000;
+  const int64_t next = (g / t + 1) * t * 1000;
+  return next > INT_MAX ? INT_MAX : static_cast<int>(next);
+}
+
 void track_segment() {
   if (outside_file_chosen()) {
     reset_segment_tracking();
@@ -51,9 +67,7 @@ void track_segment() {
   }
   int g = play_ms / 1000;
   write_item_folder(folder_resume_seconds, g);
-  // A stored interval outside the table does not segment, nor does an item whose
-  // folder was deleted: it could not keep its place.
-  int interval = item_folder_holds() ? folder_interval_used(current_folder) : 0;
+  int interval = item_interval();
   if (interval <= 0) {
     reset_segment_tracking();
     return;

@@ -16,6 +16,9 @@ void reset_segment_tracking();
 void forget_repeat_start();
 // Once per position poll of a playing item.
 void track_segment();
+// The position (ms) of the playing item's next segment boundary, where a cut may come;
+// INT_MAX when it is not cut into segments.
+int next_segment_cut_ms();
 // Each frame of a cut under way: fades out, and closes the item once black on a
 // poll frame. 1 when it closed the item.
 int segment_cut_step();

@@ -49,6 +49,9 @@ constexpr int kCaptionWidth = 1536;
 // The next image is loaded during the last second of the shown one: a large picture
 // takes a good part of that on a busy machine.
 constexpr int kNextImageLeadMs = 1000;
+// A shown time this far past the image's own time or further was forced by the next-
+// or previous-image command (which sets it 9999 past).
+constexpr int kForcedPastMs = 9990;
 
 int saturate(int64_t v) {
   if (v > INT_MAX) return INT_MAX;
@@ -146,6 +149,12 @@ PickInputs pick_inputs(int cursor) {
   return in;
 }
 
+// The time ran out by itself, not by a command: a replay walks on toward the present.
+// The early pick and the change must read it alike, or the early image is let go.
+bool shown_time_ran_out_by_itself() {
+  return int64_t(image_shown_ms) < int64_t(image_time_used()) * 15 + kForcedPastMs;
+}
+
 const char* image_path(int g) {
   int folder = 0, index = 0;
   map_image_index(g, &folder, &index);
@@ -169,7 +178,7 @@ void drop_next_image() {
 void prepare_next_image() {
   if (next_image.handle != -1 || total_images <= 0) return;
   int k = image_history_cursor;
-  if (int64_t(image_shown_ms) < int64_t(image_time) * 15 + 9990 && k >= 0) k--;
+  if (shown_time_ran_out_by_itself() && k >= 0) k--;
   next_image.random = !(k >= 0 && k <= 100 && image_history[k] >= 0);
   next_image.index = next_image.random ? draw_random_image() : image_history[k];
   next_image.inputs = pick_inputs(k);
@@ -276,12 +285,19 @@ void show_image() {
   if (total_images == 0) drop_next_image();
   // A time that ran out by itself walks a replay toward the present; a forced one
   // (next or previous image) has already placed the cursor.
-  if (int64_t(image_shown_ms) < int64_t(image_time_used()) * 15 + 9990 && image_history_cursor >= 0) {
-    image_history_cursor--;
-  }
+  if (shown_time_ran_out_by_itself() && image_history_cursor >= 0) image_history_cursor--;
 }
 
 }  // namespace
+
+int slideshow_next_change_ms() {
+  if (image_state != kImageShowing || movie_on_screen() || slideshow_paused) return kNoTimedChange;
+  const int64_t until = int64_t(image_show_ms()) - image_shown_ms;
+  if (until <= 0) return 0;
+  const int64_t early = until - kNextImageLeadMs;
+  if (next_image.handle == -1 && total_images > 0 && early > 0) return static_cast<int>(early);
+  return static_cast<int>(until);
+}
 
 void force_next_image() {
   image_shown_ms = image_forced_ms();

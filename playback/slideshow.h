@@ -28,6 +28,9 @@ extern int image_caption_x;
 extern int image_caption_height;
 
 void slideshow_update();
+// Frame time until the shown picture's time is up or the next one's early load starts;
+// 0 once it is up, kNoTimedChange while its time stands still.
+int slideshow_next_change_ms();
 // The shown image's time is up at once; the next shows the entry one nearer the
 // live end of the history, or a new pick.
 void force_next_image();

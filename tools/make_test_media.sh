@@ -103,6 +103,11 @@ head -c 65536 /dev/urandom > random.mp4
 : > empty.mp4
 head -c "$(($(stat -c %s good.mp4) / 3))" good.mp4 > truncated.mp4
 head -c 4096 /dev/urandom > random.mp3
+# An interrupted download: the first 45,370 bytes of a WMV, whose length the file no
+# longer tells.
+ff -f lavfi -i "testsrc2=size=320x240:rate=25:duration=3" -f lavfi \
+   -i "sine=f=440:sample_rate=44100:duration=3" -c:v wmv2 -c:a wmav2 -shortest whole.wmv
+head -c 45370 whole.wmv > cut.wmv
 # Hostile and damaged files: each must fail or end in bounded time.
 # Playlists and a concat script named like movies: they would open other files.
 ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=2" -c:v libx264 -preset veryfast \

@@ -1,6 +1,6 @@
 #include "ui/key_map.h"
 
-#include "playback/engine.h"
+#include "app/main_loop.h"
 #include "ui/commands.h"
 
 int key_delay_ms = 0;
@@ -35,10 +35,19 @@ constexpr KeyCommand kPlainKeys[] = {
 
 }  // namespace
 
+bool any_key_down(const char keys[256]) {
+  for (int i = 0; i < 256; i++) {
+    if (keys[i] == 1) return true;
+  }
+  return false;
+}
+
 void map_keys(const char keys[256]) {
   auto down = [&](int code) { return keys[code] == 1; };
+  // The loop's own frame time runs from one reading of the keys to the next, so a
+  // delay counts from the frame that acted, also when that frame ended a rest.
   if (key_delay_ms > 0) {
-    key_delay_ms -= frame_ms;
+    key_delay_ms -= loop_frame_ms;
     return;
   }
   auto act = [&](int command, int delay) {

@@ -8,3 +8,5 @@ extern int mirror;            // horizontal mirroring, 0/1
 extern int debug_overlay_on;
 
 void map_keys(const char keys[256]);
+// A key counts as down when its byte is exactly 1.
+bool any_key_down(const char keys[256]);

@@ -117,6 +117,17 @@ void update_menu_visibility() {
   last_pointer_y = pointer_y;
 }
 
+int ui_next_change_ms() {
+  if (menu_timer < 1) return kNoTimedChange;
+  int until = menu_timer;
+  if (menu_page != kPageControlBar) return until;
+  // The top panel's display: each timer counts only while its part shows.
+  int shown = volume_flash_ms > 0 ? volume_flash_ms : caption_timer > 0 ? caption_timer : kNoTimedChange;
+  // The play time and the seek bar follow the polled position.
+  if (shown == kNoTimedChange) shown = ms_until_poll();
+  return shown < until ? shown : until;
+}
+
 int ui_update() {
   read_left_button();
   button_command = kCmdNone;

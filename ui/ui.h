@@ -30,3 +30,6 @@ int image_time_used();         // held to 60..1060
 extern int resume_on_start;
 
 int ui_update();
+// Frame time until the menu hides or its top panel changes by itself (the volume bar,
+// the caption, the play time); as playback_next_change_ms.
+int ui_next_change_ms();

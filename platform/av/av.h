@@ -155,6 +155,7 @@ struct TvkVoice {
   bool finished = false;  // the decoder has put its last chunk
   bool abort = false;
   bool started = false;   // a sample of this run was mixed
+  bool heard = false;     // a sample was mixed at all: kept through resets
   bool drained = false;   // finished and every sample mixed
   // The position: the media time after the last mixed block, and the clock that
   // runs on between blocks.
@@ -256,6 +257,9 @@ struct TvkMovie {
   uint64_t progress_stamp = 0;  // last new frame or sound heard moving while playing
   double sound_seen = -1;       // the sound's position then
   bool settled = false;       // handed to the window thread
+  // Window thread: whether anything was presented (presented.cpp).
+  bool was_playing = false;  // at the last frame's start
+  bool presented = false;
 };
 // fd: the file, taken over; cancel: set when the load is abandoned; deadline: the
 // stamp at which the load gives up.
@@ -282,9 +286,20 @@ uint64_t tvk_now_stamp();
 uint64_t tvk_stamp_after(double seconds);  // the stamp that many seconds from now
 double tvk_stamp_seconds(uint64_t from, uint64_t to);
 
-// Movies tvk_pump advances (pump.cpp).
+// Movies tvk_pump advances, and sounds it looks at (pump.cpp).
+struct TvkSound;
 void tvk_pump_add(TvkMovie* m);
 void tvk_pump_remove(TvkMovie* m);
+void tvk_pump_add_sound(TvkSound* s);
+void tvk_pump_remove_sound(TvkSound* s);
+
+// ---- what was presented (presented.cpp) -----------------------------------
+// Window thread, at each frame's start: what the movie or sound has shown or played
+// counts once it has played on through a whole frame.
+void tvk_movie_frame_passed(TvkMovie* m);
+void tvk_sound_frame_passed(TvkSound* s);
+// Whether a sample of the voice was mixed since it was made.
+bool tvk_voice_heard(TvkVoice* voice);
 
 // ---- sounds (sound.cpp) ----------------------------------------------------
 struct TvkSound {
@@ -300,6 +315,9 @@ struct TvkSound {
   int level = 255;
   double position = 0;  // where the next run starts
   bool playing = false;
+  // Window thread: whether anything was presented (presented.cpp).
+  bool was_playing = false;  // at the last frame's start
+  bool presented = false;
 };
 TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* cancel, uint64_t deadline);
 void tvk_sound_free(TvkSound* s);

@@ -74,6 +74,7 @@ static void mix_voice(TvkVoice* v, float* out, int frames, uint64_t stamp) {
   }
   if (done > 0) {
     v->started = true;
+    v->heard = true;
     tvk_clock_heard(&v->clock, start, done * rate / kMixRate, stamp, rate);
   }
   if (v->chunks.empty() && v->finished) v->drained = true;
@@ -229,6 +230,11 @@ bool tvk_voice_clock(TvkVoice* v, double* time, bool* drained) {
   if (v->started && v->playing && !v->drained && v->clock.set) t = tvk_clock_read(&v->clock, tvk_now_stamp());
   *time = t;
   return v->started || v->drained;
+}
+
+bool tvk_voice_heard(TvkVoice* v) {
+  std::lock_guard<std::mutex> hold(v->lock);
+  return v->heard;
 }
 
 void tvk_mixer_hold(bool held) {

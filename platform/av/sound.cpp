@@ -54,11 +54,13 @@ TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* canc
     s->duration = st->duration * av_q2d(st->time_base);
   }
   tvk_mixer_add(&s->voice);
+  tvk_pump_add_sound(s);
   return s;
 }
 
 void tvk_sound_free(TvkSound* s) {
   if (!s) return;
+  tvk_pump_remove_sound(s);
   tvk_sound_halt(s);
   tvk_mixer_remove(&s->voice);
   tvk_voice_reset(&s->voice, 0);

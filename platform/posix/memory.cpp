@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -5,6 +6,20 @@
 #include <cstring>
 
 #include "platform/kit.h"
+#include "platform/posix/posix.h"
+
+namespace {
+
+// Every picture load runs on a thread of its own and every movie on a few: by default
+// each may get a malloc arena of its own (up to eight per core), and each arena keeps
+// the pages its large decode buffers freed, so the player's memory grew for hours
+// while what it held stayed flat. Two arenas are shared by all and reuse what the
+// others freed.
+constexpr int kMallocArenas = 2;
+
+}  // namespace
+
+void posix_bound_malloc_arenas() { mallopt(M_ARENA_MAX, kMallocArenas); }
 
 void kit_forget_memory(void* block, long bytes) {
   if (!block || bytes <= 0) return;

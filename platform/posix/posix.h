@@ -25,3 +25,7 @@ void posix_remove_stale_temps(const char* folder);
 
 // Folders read by the directory search since the start: each is one pass over the folder.
 extern int posix_folder_reads;
+
+// Bounds how many malloc arenas the kit's threads spread over; called before the kit
+// starts its threads.
+void posix_bound_malloc_arenas();

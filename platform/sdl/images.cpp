@@ -91,6 +91,7 @@ struct KitPicture {
   int full_h = 0;
   bool may_have_alpha = true;
   std::string source;  // set when fewer pixels were kept than the picture has
+  PictureFileId file;
 };
 
 bool kit_is_image_file(const char* path) {
@@ -105,7 +106,8 @@ bool kit_is_image_file(const char* path) {
 KitPicture* kit_picture_load(const char* path, const KitPictureRoom& room) {
   if (!path) return nullptr;
   size_t size = 0;
-  uint8_t* data = sdl_picture_read(path, &size);
+  PictureFileId file;
+  uint8_t* data = sdl_picture_read(path, &size, &file);
   if (!data) return nullptr;
   PictureHeader header;
   bool known = sdl_picture_header(data, size, &header);
@@ -130,6 +132,7 @@ KitPicture* kit_picture_load(const char* path, const KitPictureRoom& room) {
   picture->full_h = turned ? plan.full_w : plan.full_h;
   picture->may_have_alpha = translucent;
   if (plan.keep_w < plan.full_w || plan.keep_h < plan.full_h) picture->source = path;
+  picture->file = file;
   return picture;
 }
 
@@ -148,6 +151,7 @@ int kit_picture_upload(KitPicture* picture, int handle) {
     image->shared->full_w = image->rect.w = picture->full_w;
     image->shared->full_h = image->rect.h = picture->full_h;
     image->shared->source = std::move(picture->source);
+    image->shared->file = picture->file;
   }
   kit_picture_free(picture);
   return image ? add_image(image, handle) : -1;

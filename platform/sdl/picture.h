@@ -43,11 +43,22 @@ struct PictureHeader {
 };
 
 // ---- file (picture_file.cpp) -----------------------------------------------
+// Which file was read, as it was then: where it lives, its size and when it was last
+// written. Unknown (size -1) when it changed while it was read.
+struct PictureFileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = -1;
+  int64_t modified_ns = 0;
+};
+// Both known and the same: the same file, unchanged between the two readings.
+bool sdl_same_picture_file(const PictureFileId& a, const PictureFileId& b);
 // Opens a regular file only (never waits on a FIFO or device): a descriptor, or -1.
 int sdl_picture_open(const char* path);
 // The whole file in a buffer with kPicturePadding zero bytes after it; null when it
 // cannot be read, is empty or is over kPictureFileCap. Free with sdl_picture_free.
-uint8_t* sdl_picture_read(const char* path, size_t* size);
+// id, when given, tells which file it was.
+uint8_t* sdl_picture_read(const char* path, size_t* size, PictureFileId* id = nullptr);
 void sdl_picture_free(uint8_t* data);
 
 // ---- header (picture_header.cpp) ---------------------------------------------

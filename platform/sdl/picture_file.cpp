@@ -22,7 +22,21 @@ int sdl_picture_open(const char* path) {
   return fd;
 }
 
-uint8_t* sdl_picture_read(const char* path, size_t* size) {
+static PictureFileId file_id(const struct stat& st) {
+  PictureFileId id;
+  id.device = static_cast<uint64_t>(st.st_dev);
+  id.inode = static_cast<uint64_t>(st.st_ino);
+  id.size = static_cast<int64_t>(st.st_size);
+  id.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return id;
+}
+
+bool sdl_same_picture_file(const PictureFileId& a, const PictureFileId& b) {
+  return a.size >= 0 && b.size >= 0 && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified_ns == b.modified_ns;
+}
+
+uint8_t* sdl_picture_read(const char* path, size_t* size, PictureFileId* id) {
   *size = 0;
   int fd = sdl_picture_open(path);
   if (fd < 0) return nullptr;
@@ -39,6 +53,12 @@ uint8_t* sdl_picture_read(const char* path, size_t* size) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // shrank while read: what was read is the file
     got += static_cast<size_t>(n);
+  }
+  if (id) {
+    // Written to while it was read: what was read is no one version of it.
+    struct stat after;
+    *id = file_id(st);
+    if (fstat(fd, &after) != 0 || !sdl_same_picture_file(*id, file_id(after))) *id = PictureFileId{};
   }
   close(fd);
   if (!data || got == 0) {

@@ -21,8 +21,10 @@ constexpr double kUnseen = 1.01;
 
 double distance(const SDL_FPoint& a, const SDL_FPoint& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-// A finished sharper load takes the place of the texture. One that failed or
-// brought no more pixels ends the sharpening of this picture.
+// A finished sharper load takes the place of the texture, when it read the very file
+// first loaded: one changed, replaced or gone since would put another picture in
+// mid-show. One that failed, read another file or brought no more pixels ends the
+// sharpening of this picture, which stays as it is.
 void take_sharper(SdlTexture* t) {
   int state = kit_async_state(t->sharper);
   if (state == 1) return;
@@ -37,7 +39,8 @@ void take_sharper(SdlTexture* t) {
   int have_w = 0, got_w = 0;
   SDL_QueryTexture(t->texture, nullptr, nullptr, &have_w, nullptr);
   if (got) SDL_QueryTexture(got->texture, nullptr, nullptr, &got_w, nullptr);
-  if (got && got->full_w == t->full_w && got->full_h == t->full_h && got_w > have_w) {
+  if (got && sdl_same_picture_file(got->file, t->file) && got->full_w == t->full_w &&
+      got->full_h == t->full_h && got_w > have_w) {
     std::swap(t->texture, got->texture);
     t->source = std::move(got->source);
   } else {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/kit_internal.h"
+#include "platform/sdl/picture.h"
 
 // ---- images and off-screens ----------------------------------------------
 // One texture shared by a picture and all cuts of it; freed with the last user.
@@ -20,7 +21,8 @@ struct SdlTexture {
   int full_w = 0;
   int full_h = 0;
   std::string source;
-  int sharper = -1;  // a background load of the same picture with more pixels
+  PictureFileId file;  // the file as it was read, which the sharper pixels must come from
+  int sharper = -1;    // a background load of the same picture with more pixels
 };
 
 // kKindImage and kKindScreen data: a rectangle of a shared texture, in the

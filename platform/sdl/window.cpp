@@ -293,6 +293,7 @@ void kit_window_move(int x, int y) {
 
 int kit_start() {
   if (renderer) return 0;
+  posix_bound_malloc_arenas();
   if (!sdl_video_ready()) {
     say_no_display();
     return -1;

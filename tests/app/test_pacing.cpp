@@ -1,12 +1,23 @@
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
+#include "display/fade.h"
+#include "library/extensions.h"
+#include "library/folders.h"
+#include "library/startup.h"
 #include "playback/engine.h"
 #include "playback/picking.h"
+#include "playback/segments.h"
+#include "playback/slideshow.h"
 #include "playback/volume.h"
 #include "subtitles/subtitles.h"
 #include "tests/app/app_fixture.h"
+#include "ui/buttons.h"
+#include "ui/key_map.h"
+#include "ui/ui.h"
 
 TEST_F(AppTest, FramesArePacedToSixtyPerSecond) {
   frame();  // the first frame sets the pacing tick
@@ -128,14 +139,53 @@ class RestingSound : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    fake_add_sound("/s.mp3", 3000);
-    media_handle = kit_sound_load("/s.mp3", 3, -1);
-    ASSERT_NE(media_handle, -1);
-    media_total_ms = 3000;
-    external_state = 2;  // an outside file: plays with the library empty
-    media_state = kMediaSoundPlaying;
-    kit_sound_play(media_handle, 1, 1);
+    play_sound("/s.mp3", 3000);
     fake.present_changes = false;
+    fade_set(kFadeImage, 0);  // the cover that opens at the start has opened
+    fade_set(kFadeMedia, 0);
+  }
+  // An outside file: plays with the library empty.
+  void play_sound(const char* path, int length_ms) {
+    close_media();
+    fake_add_sound(path, length_ms);
+    media_handle = kit_sound_load(path, 3, -1);
+    ASSERT_NE(media_handle, -1);
+    media_total_ms = length_ms;
+    external_state = 2;
+    media_state = kMediaSoundPlaying;
+    play_ms = 0;
+    poll_ms = 0;
+    kit_sound_play(media_handle, 1, 1);
+  }
+  // The loop as it runs with something on the screen moving, and as it runs with the
+  // screen still: the kit then finds each present the same as the last.
+  void awake() {
+    fake.present_compares = false;
+    fake.present_changes = true;
+  }
+  void resting() {
+    fake.present_compares = true;
+    const int waits = fake.input_waits;
+    for (int i = 0; i < 300 && fake.input_waits == waits; i++) frame();
+    ASSERT_GT(fake.input_waits, waits) << "the loop does not rest";
+  }
+  // Frames run here note when they start: their clock reading, as work takes no time.
+  int frame(int work_ms = 0) {
+    last_frame_start = fake.now_ms + work_ms;
+    return AppTest::frame(work_ms);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; i++) frame();
+  }
+  int64_t since_last_frame() const { return fake.now_ms - last_frame_start; }
+  int64_t last_frame_start = 0;
+  // Milliseconds of the clock from now until changed() holds after a frame.
+  int64_t ms_until(const std::function<bool()>& changed, int64_t max_ms = 10000) {
+    const int64_t start = fake.now_ms;
+    do {
+      frame();
+    } while (!changed() && fake.now_ms - start < max_ms);
+    return fake.now_ms - start;
   }
   int frames_within(int ms) {
     const int64_t end = fake.now_ms + ms;
@@ -155,7 +205,7 @@ TEST_F(RestingSound, SleepsThroughTicksWhileNothingChanges) {
   EXPECT_GT(fake.input_waits, 0);
   while (media_state == kMediaSoundPlaying && fake.now_ms < fake_clock_start() + 10000) frame();
   EXPECT_NE(media_state, kMediaSoundPlaying);
-  EXPECT_LE(fake.now_ms - (fake_clock_start() + 3000), 70) << "the end was seen late";
+  EXPECT_LE(fake.now_ms - (fake_clock_start() + 3000), 17) << "the end was seen late";
 }
 
 TEST_F(RestingSound, InputEndsARestAtOnce) {
@@ -182,15 +232,210 @@ TEST_F(RestingSound, NoRestWhileAnythingMovesOrCountsFrames) {
          step_volume_fade(0);
        }},
       {"a picture loads", [] { load_kind = kLoadImage; }},
+      {"the cover fades", [] { fade_level[kFadeImage] = kFadeBlack; }},
+      {"a key is held", [] { fake.keys[0x2A] = 1; }},
   };
+  play_sound("/long.mp3", 600000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    frames(5);
+    const int waits = fake.input_waits;
+    for (int i = 0; i < 60 && fake.input_waits == waits; i++) frame();
+    ASSERT_GT(fake.input_waits, waits) << "the loop does not rest before";
     c.set();
     EXPECT_GE(frames_within(150), 8);
     fake.present_changes = false;
     fake.mouse_buttons = 0;
     subtitles_found = subtitles_on = 0;
     load_kind = kLoadNone;
+    volume_fade_direction = -1;
+    fake.keys[0x2A] = 0;
   }
+}
+
+// Held keys repeat as evenly as with the loop awake, also the first repeat after a press
+// that ended a rest.
+TEST_F(RestingSound, AHeldKeyRepeatsAsWithTheLoopAwake) {
+  constexpr int kRight = 0xCD;
+  play_sound("/long.mp3", 600000);  // room for the seeks
+  auto hold_right = [&] {
+    std::vector<int64_t> acted;
+    fake.keys[kRight] = 1;
+    const int64_t end = fake.now_ms + 1600;
+    while (fake.now_ms < end) {
+      const int64_t at = fake.now_ms;
+      frame();
+      if (key_delay_ms == 250) acted.push_back(at);
+    }
+    fake.keys[kRight] = 0;
+    std::vector<int64_t> gaps;
+    for (size_t i = 1; i < acted.size(); i++) gaps.push_back(acted[i] - acted[i - 1]);
+    return gaps;
+  };
+  // 250 ms counted down by frames of 16 and 17 ms, then the frame that acts.
+  auto expect_even = [](const std::vector<int64_t>& gaps) {
+    for (int64_t gap : gaps) {
+      EXPECT_GE(gap, 250);
+      EXPECT_LE(gap, 250 + 2 * 17);
+    }
+  };
+  awake();
+  frames(5);
+  const std::vector<int64_t> awake_gaps = hold_right();
+  ASSERT_GE(awake_gaps.size(), 5u);
+  expect_even(awake_gaps);
+  resting();
+  fake.input_after_ms = 30;  // the press ends a rest 30 ms in
+  frame();
+  fake.input_after_ms = -1;
+  const std::vector<int64_t> resting_gaps = hold_right();
+  EXPECT_EQ(resting_gaps.size(), awake_gaps.size());
+  expect_even(resting_gaps);
+}
+
+// Each timed change under a resting sound is seen as soon as with the loop awake: the
+// rest ends in time for it.
+TEST_F(RestingSound, RestsEndInTimeForTimedChanges) {
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    std::function<bool()> changed;
+    // A timer of the interface counts from the clock reading of the last frame, a
+    // sound's position from now.
+    bool from_last_frame = true;
+  } const cases[] = {
+      {"the menu hides",
+       [] {
+         fake.mouse_x = 640 + (fake.mouse_x == 640);
+         fake.mouse_y = 360;
+       },
+       [] { return menu_timer < 1; }},
+      {"the caption gives way to the play time",
+       [] {
+         fake.mouse_x = 640;
+         fake.mouse_y = 100;  // in the band: the menu stays
+         caption_timer = 3000;
+       },
+       [] { return caption_timer <= 0; }},
+      {"the volume bar gives way to the caption",
+       [] {
+         fake.mouse_x = 640;
+         fake.mouse_y = 100;
+         caption_timer = 3000;
+         volume_flash_ms = 400;
+       },
+       [] { return volume_flash_ms <= 0; }},
+      {"the sound ends",
+       [this] { play_sound(fake.present_compares ? "/b.mp3" : "/a.mp3", 2000); },
+       [] { return media_state != kMediaSoundPlaying; },
+       false},
+  };
+  init_buttons();  // the menu's top panel shows the volume bar, the caption, the play time
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (media_state != kMediaSoundPlaying) play_sound("/next.mp3", 600000);
+    awake();
+    frames(5);
+    const int64_t awake_before = c.from_last_frame ? since_last_frame() : 0;
+    c.start();
+    const int64_t awake_ms = ms_until(c.changed) + awake_before;
+    fake.mouse_x = fake.mouse_y = 0;
+    frames(40);
+    if (media_state != kMediaSoundPlaying) play_sound("/next.mp3", 600000);
+    resting();
+    const int64_t before = c.from_last_frame ? since_last_frame() : 0;
+    c.start();
+    const int64_t resting_ms = ms_until(c.changed) + before;
+    EXPECT_LT(awake_ms, 5000);
+    EXPECT_NEAR(static_cast<double>(resting_ms), static_cast<double>(awake_ms), 17.0);
+    fake.mouse_x = fake.mouse_y = 0;
+    frames(40);
+  }
+}
+
+// A library sound cut into 60 s segments: each cut starts at the first position poll
+// past its boundary, as with the loop awake (the polls come every 166 ms and a frame),
+// not a few rests later.
+TEST_F(RestingSound, SegmentCutsAreSeenAtTheFirstPollPastTheirBoundary) {
+  close_media();
+  fake_add_sound("/m/long.mp3", 900000);
+  strcpy(folder_path[0], "/m");
+  strcpy(media_list[0][0], "/m/long.mp3");
+  media_count[0] = 1;
+  folder_mode[0] = 1;
+  folder_interval[0] = 1;
+  strcpy(extension_table[11], ".mp3");
+  external_state = 0;
+  recount_library();
+  media_state = kMediaIdle;
+  // A cut every 60 s to 780 s: each start goes on from the last cut. A frame of some work
+  // on the way to each boundary puts the polls in another place against it.
+  for (int boundary = 60000; boundary <= 780000; boundary += 60000) {
+    SCOPED_TRACE(boundary);
+    resting();
+    ASSERT_EQ(media_state, kMediaSoundPlaying);
+    frame(boundary / 60000 * 37 % 100);
+    while (media_state == kMediaSoundPlaying && fake_media_find(media_handle)->pos_ms < boundary) frame();
+    ASSERT_EQ(media_state, kMediaSoundPlaying);
+    ms_until([] { return segment_cut == 1; });
+    EXPECT_LE(fake_media_find(media_handle)->pos_ms - boundary, 166 + 2 * 17) << "the cut started late";
+    ASSERT_LT(ms_until([] { return media_state == kMediaSoundPlaying && segment_cut == 0; }), 10000);
+  }
+}
+
+// A picture beside the resting sound: the slideshow shows each for 900 ms.
+class RestingSlideshow : public RestingSound {
+ protected:
+  void SetUp() override {
+    RestingSound::SetUp();
+    play_sound("/long.mp3", 600000);
+    strcpy(folder_path[0], "/p");
+    for (const char* name : {"/p/a.png", "/p/b.png", "/p/c.png"}) {
+      fake.image_files[name] = {};
+      strcpy(image_list[0][image_count[0]++], name);
+    }
+    folder_mode[0] = 1;
+    recount_library();
+    image_time = 60;
+  }
+  // Until the next picture is ready and shown.
+  void next_picture() {
+    while (image_state == kImageShowing) frame();
+    while (image_state != kImageShowing) frame();
+  }
+  // The cover's level in each frame of the next picture change, from the frame it
+  // starts to close to the one it is shut.
+  std::vector<int> next_cover_closing() {
+    next_picture();
+    int last = fade_level[kFadeImage];
+    while (fade_level[kFadeImage] <= last) {
+      last = fade_level[kFadeImage];
+      frame();
+    }
+    std::vector<int> levels{fade_level[kFadeImage]};
+    while (levels.back() < kFadeBlack) {
+      frame();
+      levels.push_back(fade_level[kFadeImage]);
+    }
+    return levels;
+  }
+};
+
+// The cover closes over a picture whose time is up frame by frame as with the loop
+// awake, its first step included, and starts as soon.
+TEST_F(RestingSlideshow, APictureChangeFadesAsWithTheLoopAwake) {
+  awake();
+  const std::vector<int> awake_levels = next_cover_closing();
+  next_picture();
+  const int64_t awake_ms = ms_until([] { return fade_level[kFadeImage] > 0 && image_shown_ms >= 900; });
+  resting();
+  const int waits = fake.input_waits;
+  const std::vector<int> resting_levels = next_cover_closing();
+  EXPECT_GT(fake.input_waits, waits) << "the loop did not rest under the picture";
+  ASSERT_EQ(resting_levels.size(), awake_levels.size());
+  for (size_t i = 0; i < awake_levels.size(); i++) {
+    EXPECT_NEAR(resting_levels[i], awake_levels[i], 15) << "frame " << i;
+  }
+  next_picture();
+  const int64_t resting_ms = ms_until([] { return fade_level[kFadeImage] > 0 && image_shown_ms >= 900; });
+  EXPECT_NEAR(static_cast<double>(resting_ms), static_cast<double>(awake_ms), 17.0);
 }

@@ -7,12 +7,28 @@ source "$(dirname "$0")/lib.sh" "$1"
 start_x
 record="$settings/yx_save.dat"
 
-# expect_placed WHAT: the window is framed at 900 x 600 with its outer top-left at (100, 80).
+# expect_placed WHAT: the window is framed at 900 x 600 with its outer top-left at (100, 80)
+# (within 5 s: a busy machine takes its time to carry a change out).
 expect_placed() {
   local x y w h
-  read -r x y w h <<<"$(geometry "$win")"
-  near "$x" 100 && near "$y" 80 && [ "$w" = 900 ] && [ "$h" = 600 ] ||
-    fail "$desk: $1: ${w}x$h at ($x, $y), not 900x600 at (100, 80)"
+  for _ in $(seq 50); do
+    read -r x y w h <<<"$(geometry "$win")"
+    near "$x" 100 && near "$y" 80 && [ "$w" = 900 ] && [ "$h" = 600 ] && return 0
+    sleep 0.1
+  done
+  fail "$desk: $1: ${w}x$h at ($x, $y), not 900x600 at (100, 80)"
+}
+
+# settle: waits until the window has kept its place and size for half a second, so that the
+# player's own start-up placement is over before the user moves it.
+settle() {
+  local last="" now
+  for _ in $(seq 40); do
+    now=$(geometry "$win")
+    [ "$now" = "$last" ] && return 0
+    last=$now
+    sleep 0.5
+  done
 }
 
 # round DESK: one run of the player from a fresh settings folder, ending with it restarted.
@@ -22,10 +38,9 @@ round() {
   start_player
   win=$(wait_window)
   [ -d "$settings" ] || fail "$desk: settings folder not made"
-  sleep 0.5  # let the window settle at its first size before the user moves it
+  settle
   xdotool windowsize "$win" 900 600
   xdotool windowmove "$win" 100 80
-  sleep 0.5
   expect_placed "moved by the user"
 
   xdotool windowfocus --sync "$win"

@@ -251,16 +251,7 @@ clear_halt() {
 # click U V: a press and release on panel point (U, V) of the top or page panel of the
 # window $win, placed as the interface places them for the window's client size.
 click() {
-  read -r x y < <(python3 - "$1" "$2" "$(xwininfo -id "$win")" <<'PY'
-import re, sys
-u, v, info = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-w = int(re.search(r'Width: (\d+)', info).group(1))
-h = int(re.search(r'Height: (\d+)', info).group(1))
-w, h = max(min(w, 1600), 720), max(min(h, 900), 720)
-scale = min(max(min(h / 1080, w / 700), 0.3), 1.0)
-print(int(w / 2 + (u - 350) * scale), int(v * scale))
-PY
-)
+  read -r x y < <(python3 "$here/panel_point.py" "$1" "$2" "$(xwininfo -id "$win")")
   xdotool mousemove --window "$win" "$x" "$y"
   sleep 0.3  # the movement shows the menu
   xdotool mousedown 1

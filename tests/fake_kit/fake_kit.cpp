@@ -2,9 +2,11 @@
 
 #include "platform/posix/posix.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 
 FakeKit fake;
@@ -180,9 +182,29 @@ void kit_clear_target() {
   fake.clears++;
   record("clear", -1);
 }
+static bool same_draw(const FakeDraw& a, const FakeDraw& b) {
+  return a.op == b.op && a.image == b.image && a.target == b.target && a.blend_mode == b.blend_mode &&
+         a.opacity == b.opacity && std::equal(std::begin(a.v), std::end(a.v), std::begin(b.v)) && a.text == b.text;
+}
+
+// The draw calls since the previous present: the frame this present shows.
+static std::vector<FakeDraw> presented_frame() {
+  auto from = fake.draws.end();
+  while (from != fake.draws.begin() && std::prev(from)->op != "present") --from;
+  return std::vector<FakeDraw>(from, fake.draws.end());
+}
+
 int kit_present() {
   fake.presents++;
   fake.present_ms.push_back(fake.now_ms);
+  if (fake.present_compares) {
+    std::vector<FakeDraw> frame = presented_frame();
+    const bool changed = !std::equal(frame.begin(), frame.end(), fake.last_presented.begin(),
+                                     fake.last_presented.end(), same_draw);
+    fake.last_presented = std::move(frame);
+    record("present", -1);
+    return changed ? 1 : 0;
+  }
   record("present", -1);
   return fake.present_changes ? 1 : 0;
 }
@@ -284,6 +306,7 @@ void kit_text_printf(int x, int y, uint32_t, const char* format, ...) {
 
 // ---- input and drops ----
 int kit_key_state(char keys[256]) {
+  fake_media_frame_passed();
   for (int i = 0; i < 256; i++) keys[i] = fake.keys[i];
   return 0;
 }

@@ -83,6 +83,10 @@ struct FakeKit {
   int presents = 0;
   std::vector<int64_t> present_ms;  // the clock at each present
   bool present_changes = true;      // what kit_present answers: a new picture went up
+  // Instead, kit_present answers whether the frame's draw calls differ from those of the
+  // frame presented before it, as the real kit does.
+  bool present_compares = false;
+  std::vector<FakeDraw> last_presented;
   int clears = 0;
   int releases = 0;
   bool screens_fail = false;  // kit_make_screen answers -1
@@ -123,6 +127,9 @@ int fake_media_image_size(int handle, int* w, int* h);
 int fake_media_release(int handle);
 void fake_media_reset();
 void fake_media_tick(int64_t ms);             // positions advance with the clock
+// At each kit_key_state: an item that played since the last one, and was playing
+// then, has presented something (as the real kit counts it).
+void fake_media_frame_passed();
 
 // ---- scripted movies and sounds (fake_media.cpp) ----
 // A movie or sound file the fake kit can load: registered by path.
@@ -134,6 +141,7 @@ struct FakeMediaFile {
   int w = 640, h = 360;
   int load_polls = 1;     // polls of kit_async_state that answer "loading"
   bool fail = false;      // the load fails when it completes
+  bool blank = false;     // plays its length without a picture or a sample to present
   int read_error_ms = -1; // playing reaches this point and its reads fail: it stops there
 };
 
@@ -151,6 +159,9 @@ struct FakeMediaObject {
   std::vector<int> volumes;
   int plays = 0, pauses = 0, stops = 0;
   int seek_frames = -1, seek_ms = -1;  // last seek targets
+  bool moved = false;        // played on since the last kit_key_state
+  bool was_playing = false;  // at the last kit_key_state
+  bool presented = false;
 };
 
 struct FakeMediaWorld {

@@ -116,6 +116,7 @@ void fake_media_reset() { fake_av = FakeMediaWorld{}; }
 void fake_media_tick(int64_t ms) {
   for (auto& [handle, m] : fake_av.objects) {
     if (!m.playing) continue;
+    if (ms > 0 && !m.file.blank) m.moved = true;
     m.pos_ms += double(ms) * m.speed;
     if (m.file.read_error_ms >= 0 && m.pos_ms >= m.file.read_error_ms) {
       m.pos_ms = std::fmax(m.file.read_error_ms, 0);
@@ -129,6 +130,18 @@ void fake_media_tick(int64_t ms) {
       m.playing = false;
     }
   }
+}
+
+void fake_media_frame_passed() {
+  for (auto& [handle, m] : fake_av.objects) {
+    if (m.was_playing && m.moved) m.presented = true;
+    m.was_playing = m.playing;
+  }
+}
+
+int kit_media_presented(int handle) {
+  FakeMediaObject* m = ready(handle);
+  return m ? (m->presented ? 1 : 0) : -1;
 }
 
 // ---- movies ----

@@ -111,6 +111,37 @@ TEST_F(LibraryScan, LinksBackUpTheTreeAreNotSearchedAgain) {
   }
 }
 
+// Two ways to one folder inside a folder's tree (sibling links, a link beside the
+// folder itself, a link a level further down to a folder met above): its files are
+// listed once, through the first way the search reaches, so they are not picked twice
+// as often. Another folder row naming that folder lists them too: rows are the user's.
+TEST_F(LibraryScan, AFolderReachedTwiceInOneTreeIsListedOnce) {
+  tree.file("m/top.mp4");
+  tree.file("m/real/near.mp4");
+  tree.file("m/s1/one.mp4");
+  tree.file("shared/far.mp4");
+  tree.file("shared/far.jpg");
+  ASSERT_EQ(symlink(tree.at("shared").c_str(), tree.at("m/a").c_str()), 0);
+  ASSERT_EQ(symlink(tree.at("shared").c_str(), tree.at("m/b").c_str()), 0);
+  ASSERT_EQ(symlink("real", tree.at("m/again").c_str()), 0);
+  ASSERT_EQ(symlink("../real", tree.at("m/s1/cousin").c_str()), 0);
+  ASSERT_EQ(symlink(tree.at("shared").c_str(), tree.at("m/s1/deep").c_str()), 0);
+  strcpy(folder_path[1], tree.at("shared").c_str());
+  auto names = [](const std::vector<std::string>& paths) {
+    std::multiset<std::string> out;
+    for (const std::string& p : paths) out.insert(p.substr(p.rfind('/') + 1));
+    return out;
+  };
+  for (int depth : {1, 2}) {
+    SCOPED_TRACE(depth);
+    use_folder(depth);
+    rescan_library();
+    EXPECT_EQ(names(media()), (std::multiset<std::string>{"far.mp4", "near.mp4", "one.mp4", "top.mp4"}));
+    EXPECT_EQ(names(images()), (std::multiset<std::string>{"far.jpg"}));
+    EXPECT_EQ(media(1), (std::vector<std::string>{tree.at("shared/far.mp4")}));
+  }
+}
+
 TEST_F(LibraryScan, ShortPathsAreNeverSearchedAndOtherSlotsStayEmpty) {
   // A one-character path names a folder relative to the working directory.
   std::filesystem::path old = std::filesystem::current_path();

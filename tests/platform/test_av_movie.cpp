@@ -109,6 +109,36 @@ TEST_P(TvkMovieTest, SeekWhilePlayingGoesOnFromThere) {
   EXPECT_NEAR(kit_movie_tell(handle), 2000, 120);
 }
 
+// A playing movie has its picture up: it has presented something once a whole frame
+// (kit_key_state to kit_key_state) has gone by with it playing, not before.
+TEST_P(TvkMovieTest, HasPresentedOnceAFrameWentByWithItPlaying) {
+  char keys[256];
+  kit_key_state(keys);
+  kit_wait_ms(50);
+  kit_key_state(keys);
+  EXPECT_EQ(kit_media_presented(handle), 0) << "not played";
+  kit_movie_volume(0, handle);
+  kit_movie_play(handle, 1, 0);
+  kit_key_state(keys);
+  kit_wait_ms(100);
+  EXPECT_EQ(kit_movie_state(handle), 1);
+  EXPECT_EQ(kit_media_presented(handle), 0) << "the frame it began in";
+  kit_key_state(keys);
+  EXPECT_EQ(kit_media_presented(handle), 1);
+  kit_movie_pause(handle, 0);
+  kit_key_state(keys);
+  EXPECT_EQ(kit_media_presented(handle), 1);  // kept
+}
+
+TEST(TvkMovie, OnlyMoviesAndSoundsPresent) {
+  if (!tvk_start_kit()) GTEST_SKIP() << "no renderer";
+  int picture = kit_load_image(tvk_media("picture.png").c_str(), 0);
+  EXPECT_EQ(kit_media_presented(picture), -1);
+  EXPECT_EQ(kit_media_presented(-1), -1);
+  kit_release(picture);
+  EXPECT_EQ(kit_media_presented(picture), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, TvkMovieTest,
                          ::testing::Values(MovieCase{"good.ogv", 50, 0}, MovieCase{"good.mp4", 50, 0},
                                            MovieCase{"good.wmv", 50, 46}, MovieCase{"good.avi", 50, 0}),

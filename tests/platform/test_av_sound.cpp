@@ -65,6 +65,31 @@ TEST_P(TvkSoundTest, SeekThenPlayToTheEnd) {
   EXPECT_LT(kit_sound_tell(handle), 400);
 }
 
+// What a sound played counts once a whole frame (kit_key_state to kit_key_state) has
+// gone by with it playing, and only when a sample of it was played.
+TEST_P(TvkSoundTest, HasPresentedOnceAFrameWentByAfterASample) {
+  ASSERT_TRUE(tvk_start_kit());
+  char keys[256];
+  kit_key_state(keys);
+  EXPECT_EQ(kit_media_presented(handle), 0);
+  tvk_mixer_hold(true);  // nothing is taken from the voices
+  kit_sound_play(handle, 1, 1);
+  for (int i = 0; i < 10; i++) {
+    kit_key_state(keys);
+    kit_wait_ms(20);
+  }
+  EXPECT_EQ(kit_sound_playing(handle), 1);
+  EXPECT_EQ(kit_media_presented(handle), 0) << "frames went by without a sample";
+  tvk_mixer_hold(false);
+  EXPECT_TRUE(eventually([&] {
+    kit_key_state(keys);
+    return kit_media_presented(handle) == 1;
+  }));
+  kit_sound_stop(handle);
+  kit_key_state(keys);
+  EXPECT_EQ(kit_media_presented(handle), 1);  // kept
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, TvkSoundTest,
                          ::testing::Values("good.wav", "good.mp3", "good.ogg", "good.opus", "good.wma"),
                          [](const auto& info) {

@@ -551,3 +551,92 @@ TEST_F(SdlPictureRoom, DrawnLargerAPictureIsDecodedAgainWithMorePixels) {
   EXPECT_EQ(kept(after), std::make_pair(256, 128));
   for (int image : {whole, small, next, after}) kit_release(image);
 }
+
+// A sharper load takes its pixels only from the file first loaded. Changed before the
+// load reads it (written over, another file put in its place with the same size and
+// time, deleted, another picture), the picture stays as it was shown; unchanged, it
+// is sharpened.
+namespace {
+
+enum class FileChange { kNone, kWrittenOver, kRenamedOverWithItsTime, kDeleted, kOtherPicture };
+struct SharpenCase {
+  const char* name;
+  FileChange change;
+};
+void PrintTo(const SharpenCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlPictureSharpen : public SdlPictureRoom, public ::testing::WithParamInterface<SharpenCase> {
+ protected:
+  static SdlTexture* shared_of(int image) {
+    KitObject* o = kit_handle_find(image);
+    return o && o->kind == kKindImage ? static_cast<SdlImage*>(o->data)->shared : nullptr;
+  }
+  // Marks a file written at one fixed time, long ago.
+  static void set_old_time(const std::string& path) {
+    struct timespec times[2] = {{1500000000, 0}, {1500000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+};
+
+}  // namespace
+
+TEST_P(SdlPictureSharpen, TakesPixelsOnlyFromTheFileFirstLoaded) {
+  // cells.jpg marked upright, and marked turned half round: the same size in bytes
+  // and in pixels, another picture.
+  std::string upright = with_exif(read_bytes(media("cells.jpg")), 1, false);
+  std::string turned = with_exif(read_bytes(media("cells.jpg")), 3, false);
+  ASSERT_EQ(upright.size(), turned.size());
+  std::string path = temp / "shown.jpg";
+  write_bytes(path, upright);
+  set_old_time(path);
+  int small = load_in_background(path);
+  ASSERT_EQ(kept(small), std::make_pair(256, 128));
+  std::vector<uint32_t> shown = drawn(small, 0.125);  // small enough to ask for nothing
+  ASSERT_EQ(cells_seen(shown), "RRGGBBWWKRWKKKK");
+  std::string other = temp / "other.jpg";
+  switch (GetParam().change) {
+    case FileChange::kNone:
+      break;
+    case FileChange::kWrittenOver:
+      write_bytes(path, turned);
+      break;
+    case FileChange::kRenamedOverWithItsTime:
+      write_bytes(other, turned);
+      set_old_time(other);
+      ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+      break;
+    case FileChange::kDeleted:
+      ASSERT_EQ(unlink(path.c_str()), 0);
+      break;
+    case FileChange::kOtherPicture:
+      write_bytes(path, read_bytes(media("photo.jpg")));
+      break;
+  }
+  SdlTexture* t = shared_of(small);
+  ASSERT_NE(t, nullptr);
+  drawn(small, 0.5);  // asks for 800 x 400
+  // Until the sharper load was taken, or refused (which ends the sharpening).
+  for (int i = 0; i < 4000 && !t->source.empty() && kept(small).first == 256; i++) {
+    SDL_Delay(5);
+    drawn(small, 0.5);
+  }
+  EXPECT_EQ(t->sharper, -1);
+  if (GetParam().change == FileChange::kNone) {
+    EXPECT_EQ(kept(small), std::make_pair(800, 400));
+    EXPECT_EQ(cells_seen(drawn(small, 0.125)), "RRGGBBWWKRWKKKK");
+  } else {
+    EXPECT_TRUE(t->source.empty()) << "the sharpening has not ended";
+    EXPECT_EQ(kept(small), std::make_pair(256, 128));
+    EXPECT_TRUE(drawn(small, 0.125) == shown) << "the pixels shown changed";
+  }
+  kit_release(small);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SdlPictureSharpen,
+                         ::testing::Values(SharpenCase{"unchanged", FileChange::kNone},
+                                           SharpenCase{"written_over", FileChange::kWrittenOver},
+                                           SharpenCase{"renamed_over_with_its_time",
+                                                       FileChange::kRenamedOverWithItsTime},
+                                           SharpenCase{"deleted", FileChange::kDeleted},
+                                           SharpenCase{"other_picture", FileChange::kOtherPicture}),
+                         [](const ::testing::TestParamInfo<SharpenCase>& info) { return info.param.name; });

@@ -41,9 +41,12 @@ class PlaybackTest : public ::testing::Test {
   }
   void TearDown() override { remove(state_path); }
 
-  // One frame as the main loop runs it: the engine, then the interface's fade step.
+  // One frame as the main loop runs it: the kit's frame start (kit_key_state), the
+  // engine, then the interface's fade step.
   void frame(int ms = 17) {
     fake_advance(ms);
+    char keys[256];
+    kit_key_state(keys);
     playback_update(1.0, 0.0);
     fade_overlay(-1, 0, 0);
   }

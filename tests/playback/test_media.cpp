@@ -58,14 +58,87 @@ TEST_F(PlaybackMedia, FirstPollComesAboutAPollIntervalAfterTheStart) {
   EXPECT_LE(polled_after, 200);
 }
 
+// Having shown nothing by then, it ends as a failure (below).
 TEST_F(PlaybackMedia, MovieWithoutFrameCountEndsInItsFirstPlayingFrame) {
   add_media(0, 1, "a.mp4", 5000);
   fake_av.files["/media/f0/a.mp4"].frames = -1;
   ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
   EXPECT_EQ(media_total_ms, 40);  // one frame's duration
   frame();
-  EXPECT_EQ(media_state, kMediaIdle);
+  EXPECT_EQ(media_state, kMediaFailed);
   EXPECT_EQ(engine_trace[8], 2);
+}
+
+// An item that ends without having shown a picture or played a sample is a failed
+// load: the failure mark, the halt until a press and release, the in-order step. A
+// file alone in its folder is tried once per press, not many times a second.
+struct UnpresentedItem {
+  const char* name;
+  int length_ms;
+  int frames;  // a movie's count, -1 unknown
+  bool blank;
+  int end;     // engine_trace[8]
+};
+void PrintTo(const UnpresentedItem& c, std::ostream* os) { *os << c.name; }
+class PlaybackUnpresented : public PlaybackTest, public ::testing::WithParamInterface<UnpresentedItem> {};
+
+TEST_P(PlaybackUnpresented, AloneInAnInOrderFolderItHaltsAfterItsOneTry) {
+  const UnpresentedItem& c = GetParam();
+  add_media(0, 1, c.name, c.length_ms);
+  FakeMediaFile& file = fake_av.files[std::string("/media/f0/") + c.name];
+  if (!file.sound) file.frames = c.frames;
+  file.blank = c.blank;
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaFailed; }, 5000));
+  EXPECT_EQ(engine_trace[8], c.end);
+  EXPECT_EQ(engine_trace[6], 3);  // a failure, and the in-order position stepped (wrapping to 0)
+  EXPECT_EQ(folder_position[0], 0);
+  run_ms(3000);
+  EXPECT_EQ(media_state, kMediaFailed);
+  EXPECT_EQ(caption_timer, 3000);  // the top panel marks the failed item
+  EXPECT_EQ(fake_av.loads.size(), 1u);
+  press_and_release();
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaFailed; }, 5000));
+  EXPECT_EQ(fake_av.loads.size(), 2u);  // one more try per press
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, PlaybackUnpresented,
+    ::testing::Values(UnpresentedItem{"cut.mp4", 5000, -1, false, 2},   // unknown length: one frame's
+                      UnpresentedItem{"empty.mp4", 0, 0, false, 3},     // over as it starts
+                      UnpresentedItem{"blank.mp4", 2000, 50, true, 2},  // runs with nothing to show
+                      UnpresentedItem{"empty.mp3", 0, -1, false, 3},
+                      UnpresentedItem{"blank.mp3", 2000, -1, true, 3}),
+    [](const ::testing::TestParamInfo<UnpresentedItem>& info) {
+      std::string name = info.param.name;
+      return name.replace(name.find('.'), 1, "_");
+    });
+
+// Items that play only a few frames have presented something: they end as before.
+TEST_F(PlaybackMedia, ShortItemsThatPlayedEndAsBefore) {
+  add_media(0, 1, "short.mp4", 300);
+  add_media(0, 1, "tick.mp3", 50);
+  ASSERT_TRUE(run_until([&] { return is_playing() && playing_path() == "/media/f0/short.mp4"; }, 2000));
+  ASSERT_TRUE(run_until([&] { return is_playing() && playing_path() == "/media/f0/tick.mp3"; }, 2000));
+  EXPECT_EQ(engine_trace[8], 2);
+  EXPECT_EQ(engine_trace[6], 1);
+  ASSERT_TRUE(run_until([&] { return is_playing() && playing_path() == "/media/f0/short.mp4"; }, 2000));
+  EXPECT_EQ(engine_trace[8], 3);  // the sound played out by itself
+  EXPECT_EQ(engine_trace[6], 1);
+  EXPECT_NE(media_state, kMediaFailed);
+}
+
+// A stored point past the end of a file that changed: that start shows nothing and
+// fails once; the point is given up, so the next try plays the file from its start.
+TEST_F(PlaybackMedia, ResumePointPastTheEndFailsOnceThenTheFilePlaysFromItsStart) {
+  add_media(0, 1, "a.mp4", 5000);
+  folder_resume_seconds[0] = 60;
+  ASSERT_TRUE(run_until([&] { return media_state == kMediaFailed; }, 2000));
+  EXPECT_EQ(folder_resume_seconds[0], 0);
+  press_and_release();
+  ASSERT_TRUE(run_until([&] { return is_playing(); }, 2000));
+  run_ms(1000);
+  EXPECT_TRUE(is_playing());
+  EXPECT_GE(play_ms, 500);
 }
 
 TEST_F(PlaybackMedia, PausedMovieDoesNotEndUntilResumed) {

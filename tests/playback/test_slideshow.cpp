@@ -330,3 +330,45 @@ TEST_F(PlaybackSlideshow, RescanInTheLastSecondLetsTheEarlyImageGo) {
 TEST_F(PlaybackSlideshow, MovieFolderChosenInTheLastSecondLetsTheEarlyImageGo) {
   change_in_the_last_second([] { last_folder = 0; }, false);
 }
+
+// The early pick and the change read the image time alike, also when the stored value
+// is out of range: in a replay, the image loaded early is the one the change takes,
+// when the time runs out by itself and when the next-image command forces it.
+struct StoredImageTime {
+  int image_time;
+  bool forced;
+};
+void PrintTo(const StoredImageTime& c, std::ostream* os) { *os << c.image_time << (c.forced ? " forced" : ""); }
+class PlaybackSlideshowStoredTime : public PlaybackSlideshow,
+                                    public ::testing::WithParamInterface<StoredImageTime> {};
+
+TEST_P(PlaybackSlideshowStoredTime, TheChangeTakesTheImageLoadedEarlyInAReplay) {
+  images(6);
+  image_time = GetParam().image_time;
+  for (int i = 0; i < 3; i++) {
+    ASSERT_TRUE(run_until([&] { return showing(); }, 2000));
+    ASSERT_TRUE(run_until([&] { return !showing(); }, 30000));
+  }
+  ASSERT_TRUE(run_until([&] { return showing(); }, 2000));
+  force_previous_image();
+  ASSERT_TRUE(run_until([&] { return !showing(); }, 2000));
+  ASSERT_TRUE(run_until([&] { return showing(); }, 2000));
+  ASSERT_EQ(image_history_cursor, 1);
+  ASSERT_EQ(image_global_index, image_history[1]);
+  if (GetParam().forced) force_next_image();
+  ASSERT_TRUE(run_until([&] { return !other_loads().empty(); }, 30000));
+  int early = other_loads()[0];
+  ASSERT_TRUE(run_until([&] { return image_state == kImageLoading; }, 30000));
+  EXPECT_EQ(image_handle, early);
+  EXPECT_EQ(image_history_cursor, 0);
+  EXPECT_EQ(image_global_index, image_history[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(OutOfRange, PlaybackSlideshowStoredTime,
+                         ::testing::Values(StoredImageTime{-1000, false}, StoredImageTime{100000, true},
+                                           StoredImageTime{1061, true}, StoredImageTime{INT_MIN, false}),
+                         [](const ::testing::TestParamInfo<StoredImageTime>& info) {
+                           int t = info.param.image_time;
+                           return (t < 0 ? "minus" + std::to_string(-int64_t(t)) : std::to_string(t)) +
+                                  (info.param.forced ? "_forced" : "_by_itself");
+                         });

@@ -81,6 +81,8 @@ class SubtitleScenario : public ::testing::Test {
   SubtitleFrame frame() {
     fake_clear_draws();
     fake_advance(17);
+    char keys[256];
+    kit_key_state(keys);
     playback_update(1.0, 0.0);
     subtitle_update();
     SubtitleFrame f;

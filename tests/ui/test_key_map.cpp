@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "playback/engine.h"
+#include "app/main_loop.h"
 #include "ui/commands.h"
 #include "ui/key_map.h"
 
@@ -48,7 +48,7 @@ TEST(KeyMap, KeysGiveCommandsInTheirOrder) {
 
 TEST(KeyMap, AHeldKeyActsAgainOnlyAfterTheDelay) {
   Keys right({kRight});
-  frame_ms = 17;
+  loop_frame_ms = 17;
   int actions = 0;
   for (int frame = 0; frame < 60; frame++) {  // about one second
     pending_command = kNoPendingCommand;
@@ -59,7 +59,7 @@ TEST(KeyMap, AHeldKeyActsAgainOnlyAfterTheDelay) {
 }
 
 TEST(KeyMap, AKeyPressedDuringTheDelayIsDropped) {
-  frame_ms = 17;
+  loop_frame_ms = 17;
   Keys right({kRight}), space({0x39}), none({});
   map_keys(right.state);
   pending_command = kNoPendingCommand;
@@ -69,7 +69,7 @@ TEST(KeyMap, AKeyPressedDuringTheDelayIsDropped) {
 }
 
 TEST(KeyMap, TurningMirroringAndTheOverlayChangeAtOnce) {
-  frame_ms = 17;
+  loop_frame_ms = 17;
   Keys z({0x2C}), x({0x2D}), c({0x2E}), dbg({0x20, 0x30, 0x22});
   const int expected_z[] = {3, 2, 1, 0};
   for (int want : expected_z) {
