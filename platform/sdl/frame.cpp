@@ -70,20 +70,58 @@ SdlDraw darkened(SdlDraw d, float scale) {
   return d;
 }
 
+int area(const SDL_Rect& r) { return r.w * r.h; }
+
+bool inside(const SDL_Rect& small, const SDL_Rect& large) {
+  return small.x >= large.x && small.y >= large.y && small.x + small.w <= large.x + large.w &&
+         small.y + small.h <= large.y + large.h;
+}
+
+// The clear leaves out the pixels an opaque draw sets anyway, a picture filling most
+// of the window: it clears only the bands around them.
+void clear_around(SDL_Renderer* r, const SDL_Rect& hole, int w, int h) {
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_Rect window{0, 0, w, h}, set{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&hole, &window, &set)) {
+    SDL_RenderClear(r);
+    return;
+  }
+  const SDL_Rect bands[4] = {{0, 0, w, set.y},
+                             {0, set.y + set.h, w, h - set.y - set.h},
+                             {0, set.y, set.x, set.h},
+                             {set.x + set.w, set.y, w - set.x - set.w, set.h}};
+  SDL_Rect drawn[4];
+  int n = 0;
+  for (const SDL_Rect& b : bands) {
+    if (b.w > 0 && b.h > 0) drawn[n++] = b;
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  if (n > 0) SDL_RenderFillRects(r, drawn, n);
+}
+
 void draw_pending() {
   SDL_Renderer* r = kit_renderer();
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r, &w, &h);
   float scale = 1;
+  // The largest rect of pixels a later draw sets whatever lies beneath: earlier draws
+  // wholly inside it (a panel under the picture) are left out, and the clear skips it.
+  SDL_Rect hole{0, 0, 0, 0};
   for (int i = pending_count - 1; i >= 0; i--) {
     keep[i] = scale;
     if (covers_window_in_black(pending[i], w, h)) {
       scale *= (255 - pending[i].colour.a) / 255.0f;
       keep[i] = 0;
     }
+    if (keep[i] == 0) continue;
+    if (area(hole) > 0 && inside(sdl_draw_bounds(pending[i]), hole)) {
+      keep[i] = 0;
+      continue;
+    }
+    SDL_Rect set = sdl_draw_covers(pending[i]);
+    if (area(set) > area(hole)) hole = set;
   }
+  clear_around(r, hole, w, h);
   draws_made = 0;
   for (int i = 0; i < pending_count; i++) {
     if (keep[i] == 0) continue;

@@ -157,6 +157,59 @@ bool sdl_pixel_for_pixel(const SdlDraw& d) {
 
 namespace {
 
+struct Extent {
+  float left, top, right, bottom;
+};
+
+Extent extent_of(const SdlDraw& d) {
+  Extent e{d.corners[0].position.x, d.corners[0].position.y, d.corners[0].position.x, d.corners[0].position.y};
+  for (const SDL_Vertex& v : d.corners) {
+    e.left = std::min(e.left, v.position.x);
+    e.top = std::min(e.top, v.position.y);
+    e.right = std::max(e.right, v.position.x);
+    e.bottom = std::max(e.bottom, v.position.y);
+  }
+  return e;
+}
+
+}  // namespace
+
+SDL_Rect sdl_draw_covers(const SdlDraw& d) {
+  if (!d.texture) {
+    bool opaque = d.pass == kPassCopy || d.colour.a == SDL_ALPHA_OPAQUE;
+    return opaque && d.rect_count == 1 ? d.rects[0] : SDL_Rect{0, 0, 0, 0};
+  }
+  if (d.pass != kPassCopy) return SDL_Rect{0, 0, 0, 0};
+  Extent e = extent_of(d);
+  for (const SDL_Vertex& v : d.corners) {
+    bool on_side = near(v.position.x, e.left) || near(v.position.x, e.right);
+    bool on_top = near(v.position.y, e.top) || near(v.position.y, e.bottom);
+    if (!on_side || !on_top) return SDL_Rect{0, 0, 0, 0};  // turned or sheared: not a rect
+  }
+  // Pixel x is drawn when its centre x + 0.5 lies inside; the slack keeps out the
+  // pixels on an edge, which the rasteriser's rules may give either way.
+  int left = static_cast<int>(std::ceil(e.left + kPixelSlack - 0.5f));
+  int top = static_cast<int>(std::ceil(e.top + kPixelSlack - 0.5f));
+  int right = static_cast<int>(std::floor(e.right - kPixelSlack - 0.5f)) + 1;
+  int bottom = static_cast<int>(std::floor(e.bottom - kPixelSlack - 0.5f)) + 1;
+  if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+SDL_Rect sdl_draw_bounds(const SdlDraw& d) {
+  if (!d.texture) {
+    SDL_Rect all = d.rects[0];
+    for (int i = 1; i < d.rect_count; i++) SDL_UnionRect(&all, &d.rects[i], &all);
+    return all;
+  }
+  Extent e = extent_of(d);
+  int left = static_cast<int>(std::floor(e.left)), top = static_cast<int>(std::floor(e.top));
+  return SDL_Rect{left, top, static_cast<int>(std::ceil(e.right)) - left,
+                  static_cast<int>(std::ceil(e.bottom)) - top};
+}
+
+namespace {
+
 // Textures the kit turned to nearest sampling carry this as their user data; their
 // own sampling is linear. The mode stays between draws: changing it makes a software
 // renderer finish what it has queued, so it changes only when a draw needs the other.

@@ -83,6 +83,11 @@ void sdl_draw_run(const SdlDraw& d);  // on the renderer's current target
 // The draw's texels land one on each pixel (upright, mirrored or turned by quarter
 // turns): it is sampled without filtering, which gives the same pixels for less.
 bool sdl_pixel_for_pixel(const SdlDraw& d);
+// Pixels the draw sets whatever lies beneath (drawn without blending, upright or
+// turned by quarter turns): the pixels whose centres it surely covers, an empty rect
+// when none. bounds: every pixel it may touch.
+SDL_Rect sdl_draw_covers(const SdlDraw& d);
+SDL_Rect sdl_draw_bounds(const SdlDraw& d);
 // A draw made for the current target: recorded when it is the window, drawn at once
 // into an off-screen (whose generation changes).
 void sdl_draw_submit(const SdlDraw& d);

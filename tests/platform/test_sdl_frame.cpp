@@ -638,3 +638,81 @@ TEST_F(SdlFrame, StretchedPicturesAreStillFiltered) {
 }
 
 }  // namespace
+
+namespace {
+
+// An opaque picture sets every pixel it covers: the clear leaves those pixels out and so
+// do the draws beneath it that lie wholly under it. What shows is what the same draws
+// give on an off-screen cleared whole, and nothing of the frame before shows through.
+TEST_F(SdlFrame, TheClearAndTheDrawsBeneathLeaveOutThePixelsAPictureSets) {
+  std::vector<uint32_t> cells(240 * 180);
+  for (size_t i = 0; i < cells.size(); i++) cells[i] = (i / 240 + i % 240) % 3 ? kRed : kGreen;
+  int picture = make_image(240, 180, cells.data());
+  ASSERT_GT(picture, 0);
+  int reference = kit_make_screen(320, 240, 0);
+  ASSERT_GT(reference, 0);
+  struct Case {
+    const char* name;
+    float x, y;           // where the picture's centre lands
+    double scale, angle;  // the picture drawn last, over the panels
+    bool panel_inside;    // a box beneath it, wholly under it
+    bool panel_across;    // a box beneath it across its edge
+    int cover;            // the fade's cover over all, 0: none
+    int draws;            // made, the clear not counted
+  } const cases[] = {
+      {"texel for pixel", 160, 120, 1, 0, false, false, 0, 1},
+      {"a panel beneath it", 160, 120, 1, 0, true, false, 0, 1},
+      {"a panel across its edge", 160, 120, 1, 0, false, true, 0, 2},
+      {"under the cover", 160, 120, 1, 0, true, true, 128, 2},
+      {"off whole pixels", 160.3f, 120.6f, 1, 0, true, false, 0, 1},
+      {"shrunk", 160, 120, 0.7, 0, true, false, 0, 1},
+      {"a quarter turn", 160, 120, 1, 1.5708, true, false, 0, 1},
+      {"filling the window", 160, 120, 1.5, 0, true, true, 0, 1},
+      {"turned by an eighth", 160, 120, 0.5, M_PI / 4, true, false, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scene = [&] {
+      kit_clear_target();
+      if (c.panel_inside) kit_draw_box(100, 80, 140, 120, kit_colour(0, 0, 255), 1, 1);
+      if (c.panel_across) kit_draw_box(10, 10, 120, 60, kit_colour(255, 255, 0), 1, 1);
+      kit_draw_pivot(c.x, c.y, 120, 90, c.scale, c.angle, picture, 0, 0, 0);
+      if (c.cover > 0) {
+        kit_blend(kBlendPremultiplied, c.cover);
+        kit_draw_box(0, 0, 320, 240, kit_colour(0, 0, 0), 1, 1);
+        kit_blend(kBlendPremultiplied, 255);
+      }
+    };
+    kit_set_target(reference);
+    scene();
+    std::vector<uint32_t> expected = grab(reference, 0, 0, 320, 240);
+    for (int i = 0; i < 2; i++) {  // white in every buffer the window swaps
+      kit_set_target(kBackBuffer);
+      kit_clear_target();
+      kit_draw_box(0, 0, 320, 240, kWhite, 1, 1);
+      kit_present();
+    }
+    kit_set_target(kBackBuffer);
+    scene();
+    int recorded = 0;
+    const ::SdlDraw* draws = sdl_frame_recorded(&recorded);
+    ASSERT_GT(recorded, 0);
+    int last = recorded - 1 - (c.cover > 0);
+    ASSERT_EQ(draws[last].pass, kPassCopy);  // the picture is known opaque
+    std::vector<uint32_t> shown = grab(kBackBuffer, 0, 0, 320, 240);
+    EXPECT_EQ(sdl_frame_draws_made(), c.draws);
+    int wrong = 0;
+    for (int i = 0; i < 320 * 240; i++) {
+      if (!close_rgb(shown[i], expected[i], 1) && wrong++ < 5) {
+        ADD_FAILURE() << "at " << i % 320 << "," << i / 320 << std::hex << " got " << shown[i] << " expected "
+                      << expected[i];
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    kit_present();
+  }
+  kit_release(reference);
+  kit_release(picture);
+}
+
+}  // namespace
