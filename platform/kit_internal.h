@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <cstdint>
+
 // ---- handle table (sdl) --------------------------------------------------
 enum KitKind {
   kKindFree = 0,
@@ -40,6 +43,24 @@ void kit_texture_changing(SDL_Texture* texture);
 // Destroys a texture now, or once the window's frame being built no longer draws it.
 void kit_texture_destroy(SDL_Texture* texture);
 
+// ---- load watch (av) ------------------------------------------------------
+// How a load's reads go, seen from the thread that gives it up. A load is waited for
+// as long as its reads come back, however slowly; only one none of whose reads came
+// back for kLoadStallSeconds is given up. Every open and read of a load asks first,
+// so that a load given up or released reads no more.
+struct KitLoadWatch {
+  std::atomic<bool> cancel{false};  // released or given up
+  std::atomic<uint64_t> moved{0};   // stamp: the load began, or a read came back
+};
+// The load is to read no more: cancelled, or no read came back for the stall limit.
+// False for null.
+bool kit_load_given_up(const KitLoadWatch* w);
+// Before an open (at -1) or a read of size bytes at offset at: false when the load
+// is given up. w may be null (a read outside any load): always true.
+bool kit_load_may_read(const KitLoadWatch* w, int64_t at, int64_t size);
+// The open or read came back, whatever it brought.
+void kit_load_moved(KitLoadWatch* w);
+
 // ---- images (sdl) --------------------------------------------------------
 // By content, not by name: a regular file holding PNG, JPEG, BMP, TIFF, GIF or WebP.
 bool kit_is_image_file(const char* path);
@@ -57,7 +78,8 @@ struct KitPicture;
 // larger than the room needs, premultiplied (pure black made transparent when the
 // picture has no alpha), scaled down to the largest texture and turned upright.
 // Null on failure.
-KitPicture* kit_picture_load(const char* path, const KitPictureRoom& room);
+// Its reads go through watch when it is a load's (null: none).
+KitPicture* kit_picture_load(const char* path, const KitPictureRoom& room, KitLoadWatch* watch = nullptr);
 void kit_picture_free(KitPicture* picture);
 // Window thread: uploads and frees the picture. Fills handle when it is not -1 (a
 // pending one), else makes a new one. Returns the handle or -1. A picture that kept

@@ -24,6 +24,10 @@ ff -f lavfi -i "$video" -f lavfi -i "$tone" -c:v mpeg4 -vtag xvid -q:v 4 -c:a li
 # Grey only, so that a wrong range shows in every pixel.
 ff -f lavfi -i "testsrc=size=161x121:rate=25:duration=1" -vf "lutyuv=u=128:v=128" -c:v mjpeg \
    -q:v 3 odd.avi
+# 4 s of 1080p at about 0.8 MB/s, as a film is.
+ff -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=4" \
+   -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=4" -c:v libx264 -preset veryfast -b:v 6M \
+   -pix_fmt yuv420p -c:a aac -ac 2 hd.mp4
 # A movie without sound runs on the system clock.
 ff -f lavfi -i "testsrc=size=160x120:rate=30:duration=2" -c:v libx264 -preset veryfast \
    -pix_fmt yuv420p silent.mp4
@@ -94,6 +98,8 @@ ff -filter_complex "$cells" -frames:v 1 cells.png
 ff -filter_complex "$cells,format=bgr24" -frames:v 1 -c:v ljpeg cells_lossless.jpg
 # A TIFF of JPEG strips, which FFmpeg leaves blank outside camera raw files.
 convert -size 32x16 xc:'#E03010' -compress jpeg jpeg_strips.tiff
+# 2.4 MB of pixels read as they lie: a picture that takes many reads.
+ff -f lavfi -i "testsrc2=size=1024x768" -frames:v 1 wide.bmp
 # A photo-like picture cut short in its data.
 ff -f lavfi -i "testsrc2=size=320x240" -frames:v 1 -q:v 3 photo.jpg
 head -c "$(($(stat -c %s photo.jpg) / 2))" photo.jpg > truncated.jpg

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -38,12 +39,12 @@ struct TvkInput {
   int64_t read_limit = 0;    // how many of them may be read (bounds.h)
   bool cut = false;          // they reached the limit: the file ends there
   int probe_packets = -1;    // packets probed so far; -1 when not probing
-  // Reads give up once either is set: the load was abandoned, the workers stop;
-  // and once the load's deadline (a stamp, 0 none) has passed.
-  std::atomic<const std::atomic<bool>*> cancel{nullptr};
+  // Reads give up once the workers stop, and while loading once the load's watch
+  // gives it up.
   const std::atomic<bool>* stop = nullptr;
-  std::atomic<uint64_t> deadline{0};
-  std::atomic<bool> timed_out{false};  // a read was refused for the deadline
+  std::shared_ptr<KitLoadWatch> watch;  // kept to the end: a worker may still hold it
+  std::atomic<bool> loading{false};
+  std::atomic<bool> given_up{false};  // a read was refused for the watch
   // The last read failed: the device gave an error (a disk pulled out, a bad sector, a
   // share gone stale), which is not the end of the file. Cleared by a read that delivers
   // and at the start of every run.
@@ -53,10 +54,10 @@ struct TvkInput {
   std::atomic<int> fault_error{0};
 };
 // Takes fd, a regular file open for reading; path only helps the probe. A movie's
-// frames must be within the picture pixel cap.
-bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie);
-// The load is over: its flag and deadline no longer stop reads. False when a
-// read was refused because the deadline had passed, or failed: the load failed.
+// frames must be within the picture pixel cap. Reads go through watch until loaded.
+bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie, std::shared_ptr<KitLoadWatch> watch);
+// The load is over: its watch no longer stops reads. False when a read was refused
+// because the load was given up, or failed: the load failed.
 bool tvk_input_loaded(TvkInput* in);
 void tvk_input_close(TvkInput* in);
 // The next packet, as av_read_frame gives it.
@@ -88,7 +89,8 @@ struct TvkPacketQueue {
   int max_items = 0;
   bool finished = false;  // no more packets will come
   bool abort = false;
-  TvkSignal* taken = nullptr;  // raised by every take and abort
+  bool starved = false;   // its consumer waits on it empty
+  TvkSignal* taken = nullptr;  // raised by every take, abort and start of a starved wait
 };
 // Never waits: the demuxer paces itself by tvk_queue_full over every queue and
 // sleeps on their signal.
@@ -227,6 +229,10 @@ struct TvkMovie {
   bool is_ogg = false;
   int64_t skip_audio_page = -1;  // -2: the next audio page is dropped; else its position
   bool seek_input = false;  // the demuxer moves to run_start before it reads
+  // Until the first frame is taken. The demuxer finds it beyond its reach when the
+  // queues are full and the video decoder waits for packets: it then never comes.
+  std::atomic<bool> loading{false};
+  std::atomic<bool> first_beyond_queues{false};
   bool running = false;
   // A seek swaps the workers on a thread of its own, as stopping them waits for the
   // decoder; until restarted the window thread leaves the run's state alone.
@@ -261,9 +267,8 @@ struct TvkMovie {
   bool was_playing = false;  // at the last frame's start
   bool presented = false;
 };
-// fd: the file, taken over; cancel: set when the load is abandoned; deadline: the
-// stamp at which the load gives up.
-TvkMovie* tvk_movie_open(const char* path, int fd, const std::atomic<bool>* cancel, uint64_t deadline);
+// fd: the file, taken over; watch: the load's, which gives it up.
+TvkMovie* tvk_movie_open(const char* path, int fd, std::shared_ptr<KitLoadWatch> watch);
 void tvk_movie_free(TvkMovie* m);
 // Restarts the workers from media time t (seconds); returns at once, the frame
 // shown changes when the run's first frame is ready.
@@ -319,7 +324,7 @@ struct TvkSound {
   bool was_playing = false;  // at the last frame's start
   bool presented = false;
 };
-TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* cancel, uint64_t deadline);
+TvkSound* tvk_sound_open(const char* path, int fd, std::shared_ptr<KitLoadWatch> watch);
 void tvk_sound_free(TvkSound* s);
 void tvk_sound_run(TvkSound* s, double t);  // restarts the worker from t
 void tvk_sound_halt(TvkSound* s);           // stops the worker, keeps the position

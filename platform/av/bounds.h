@@ -5,9 +5,11 @@
 #include <cstdint>
 
 // ---- loading ----------------------------------------------------------------
-// A load still going after this fails like any failed load, so no file holds the
-// player in "loading" for longer.
-constexpr double kLoadSeconds = 5.0;
+// A load is waited for while its reads come back, however slowly; one none of whose
+// reads came back for this long fails. A USB disk wakes within about 10 s and a
+// network share reconnects within tens of seconds: a minute without a byte is a
+// device that is gone.
+constexpr double kLoadStallSeconds = 60.0;
 
 // Probing a container for its streams reads at most this much payload, this much
 // media time, this many packets (a packet costs memory whatever its size: a

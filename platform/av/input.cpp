@@ -25,12 +25,13 @@ static const char kDemuxers[] =
     "wav,w64,mp3,flac,aac,ac3,eac3,dts,aiff,caf,au,amr,ape,wv,tta,mpc,mpc8,dv,mxf,rm,"
     "nut,ivf,h264,hevc,m4v,truehd";
 
+// The watch of a load still going, else null.
+static KitLoadWatch* load_watch(TvkInput* in) { return in->loading ? in->watch.get() : nullptr; }
+
 static bool interrupted(TvkInput* in) {
-  const std::atomic<bool>* cancel = in->cancel;
-  if ((cancel && cancel->load()) || (in->stop && in->stop->load())) return true;
-  uint64_t deadline = in->deadline;
-  if (deadline == 0 || int64_t(tvk_now_stamp() - deadline) < 0) return false;
-  in->timed_out = true;
+  if (in->stop && in->stop->load()) return true;
+  if (!kit_load_given_up(load_watch(in))) return false;
+  in->given_up = true;
   return true;
 }
 
@@ -81,8 +82,15 @@ static int file_read(void* opaque, uint8_t* buf, int size) {
   int64_t left = in->read_limit - in->unproductive;
   if (left <= 0) in->cut = true;  // and stays so until a seek
   if (in->cut) return AVERROR_EOF;
+  size_t want = size < left ? size_t(size) : size_t(left);
+  KitLoadWatch* watch = load_watch(in);
+  if (!kit_load_may_read(watch, ftello(in->file), int64_t(want))) {
+    in->given_up = true;
+    return AVERROR_EXIT;
+  }
   int error;
-  size_t n = read_some(in, buf, size < left ? size_t(size) : size_t(left), &error);
+  size_t n = read_some(in, buf, want, &error);
+  kit_load_moved(watch);
   in->unproductive += int64_t(n);
   in->read_failed = n == 0 && error != 0;
   if (n > 0) return int(n);
@@ -103,15 +111,23 @@ static int64_t file_seek(void* opaque, int64_t offset, int whence) {
   return at;
 }
 
+// The 10 bytes at `at`, read for the load.
+static bool read_tag_head(TvkInput* in, int64_t at, unsigned char* h) {
+  KitLoadWatch* watch = load_watch(in);
+  if (!kit_load_may_read(watch, at, 10) || fseeko(in->file, at, SEEK_SET) != 0) return false;
+  bool got = fread(h, 1, 10, in->file) == 10;
+  kit_load_moved(watch);
+  return got;
+}
+
 // A leading ID3v2 tag holds only names and pictures, and FFmpeg reads a picture in
 // it whole, however large: the container is taken to start after the tags. A tag
 // that claims the rest of the file is left to the demuxer.
-static int64_t past_leading_tags(FILE* file, int64_t size) {
+static int64_t past_leading_tags(TvkInput* in, int64_t size) {
   int64_t at = 0;
   unsigned char h[10];
-  while (at + 10 <= size && fseeko(file, at, SEEK_SET) == 0 && fread(h, 1, 10, file) == 10 &&
-         memcmp(h, "ID3", 3) == 0 && h[3] != 0xFF && h[4] != 0xFF &&
-         (h[6] | h[7] | h[8] | h[9]) < 0x80) {
+  while (at + 10 <= size && read_tag_head(in, at, h) && memcmp(h, "ID3", 3) == 0 && h[3] != 0xFF &&
+         h[4] != 0xFF && (h[6] | h[7] | h[8] | h[9]) < 0x80) {
     int64_t length = 10 + ((int64_t{h[6]} << 21) | (h[7] << 14) | (h[8] << 7) | h[9]);
     if (h[5] & 0x10) length += 10;  // a footer
     if (at + length >= size) break;
@@ -186,7 +202,9 @@ static bool open_container(TvkInput* in, const char* path, bool movie) {
   return find_streams(in, movie);
 }
 
-bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie) {
+bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie, std::shared_ptr<KitLoadWatch> watch) {
+  in->watch = std::move(watch);
+  in->loading = in->watch != nullptr;
   in->file = fd < 0 ? nullptr : fdopen(fd, "rb");
   if (!in->file) {
     if (fd >= 0) close(fd);
@@ -195,7 +213,7 @@ bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie) {
   int64_t size = 0;
   if (fseeko(in->file, 0, SEEK_END) == 0) size = ftello(in->file);
   if (size <= 0) return false;
-  in->start = past_leading_tags(in->file, size);
+  in->start = past_leading_tags(in, size);
   in->size = size - in->start;
   in->unproductive = 0;
   in->read_limit = kHeaderReadBytes;
@@ -204,9 +222,8 @@ bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie) {
 }
 
 bool tvk_input_loaded(TvkInput* in) {
-  in->cancel = nullptr;
-  in->deadline = 0;
-  return !in->timed_out && !in->read_failed;
+  in->loading = false;
+  return !in->given_up && !in->read_failed;
 }
 
 void tvk_input_close(TvkInput* in) {
@@ -217,6 +234,7 @@ void tvk_input_close(TvkInput* in) {
   }
   if (in->file) fclose(in->file);
   in->file = nullptr;
+  in->watch.reset();
   in->start = in->size = in->unproductive = 0;
   in->cut = false;
 }

@@ -2,12 +2,13 @@
 // of loads still running.
 //
 // A load is never waited for by a release: the handle goes at once and the loader
-// frees what it made when it finishes. A load still going kLoadSeconds after it
-// was asked for is given up the same way and fails. Only the end of the kit waits,
-// and only for kLoadsEndMs.
+// frees what it made when it finishes. A load is waited for while its reads come
+// back, however slowly; one whose reads stalled (its watch) is given up the same way
+// and fails. Only the end of the kit waits, and only for kLoadsEndMs.
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "platform/av/av.h"
@@ -17,7 +18,8 @@
 
 static bool g_async = false;
 static constexpr int kLoadsEndMs = 1500;
-static double g_load_seconds = kLoadSeconds;
+// How often a wait for a load looks whether its reads stalled.
+static constexpr auto kStallLook = std::chrono::milliseconds(50);
 
 // Loads whose thread is still running, released or not.
 static std::mutex g_running_lock;
@@ -34,7 +36,7 @@ struct TvkPending {
   std::atomic<bool> abandoned{false};  // released while loading: the loader frees it
   std::mutex lock;                     // done and abandoned change together under it
   std::condition_variable finished;    // done was set
-  uint64_t deadline = 0;               // the stamp at which the load gives up
+  std::shared_ptr<KitLoadWatch> watch = std::make_shared<KitLoadWatch>();  // its reads
   PendingWant want = kWantPictureOrMovie;
   std::string path;
   KitPictureRoom room;  // what a picture is decoded for
@@ -58,15 +60,18 @@ static void free_results(TvkPending* p) {
 static void load_now(TvkPending* p) {
   const char* path = p->path.c_str();
   sdl_ffmpeg_log_new_file();
+  // The open is where a sleeping disk wakes.
+  if (!kit_load_may_read(p->watch.get(), -1, 0)) return;
   int fd = posix_open_regular(path);
+  kit_load_moved(p->watch.get());
   if (fd < 0) return;
   if (p->want == kWantSound) {
-    p->sound = tvk_sound_open(path, fd, &p->abandoned, p->deadline);
+    p->sound = tvk_sound_open(path, fd, p->watch);
   } else if (kit_is_image_file(path)) {
     close(fd);
-    p->picture = kit_picture_load(path, p->room);
+    p->picture = kit_picture_load(path, p->room, p->watch.get());
   } else {
-    p->movie = tvk_movie_open(path, fd, &p->abandoned, p->deadline);
+    p->movie = tvk_movie_open(path, fd, p->watch);
   }
 }
 
@@ -145,7 +150,7 @@ static int start_load(const char* path, PendingWant want, bool async) {
   TvkPending* p = new TvkPending;
   p->want = want;
   p->path = path;
-  p->deadline = tvk_stamp_after(g_load_seconds);
+  p->watch->moved = tvk_now_stamp();
   if (async) {
     p->room = kit_picture_room();
     int handle = kit_handle_add(kKindPending, p);
@@ -206,12 +211,11 @@ static bool abandon_running(TvkPending* p) {
   std::lock_guard<std::mutex> hold(p->lock);
   if (p->done) return false;
   p->abandoned = true;
+  p->watch->cancel = true;
   if (p->worker) SDL_DetachThread(p->worker);
   p->worker = nullptr;
   return true;
 }
-
-static bool past_deadline(const TvkPending* p) { return int64_t(tvk_now_stamp() - p->deadline) >= 0; }
 
 int kit_async_state(int handle) {
   KitObject* o = kit_handle_find(handle);
@@ -219,7 +223,7 @@ int kit_async_state(int handle) {
   if (o->kind != kKindPending) return 0;
   TvkPending* p = static_cast<TvkPending*>(o->data);
   if (!p->done) {
-    if (!past_deadline(p) || !abandon_running(p)) return 1;
+    if (!kit_load_given_up(p->watch.get()) || !abandon_running(p)) return 1;
     kit_handle_remove(handle);
     return -1;
   }
@@ -227,15 +231,14 @@ int kit_async_state(int handle) {
   return kit_handle_find(handle) ? 0 : -1;
 }
 
-// Waits for the load, but not past its deadline: then it is given up.
+// Waits for the load while its reads come back; one whose reads stalled is given up.
 void tvk_finish_pending(int handle) {
   KitObject* o = kit_handle_find(handle);
   if (!o || o->kind != kKindPending) return;
   TvkPending* p = static_cast<TvkPending*>(o->data);
   {
     std::unique_lock<std::mutex> hold(p->lock);
-    double wait = tvk_stamp_seconds(tvk_now_stamp(), p->deadline);
-    p->finished.wait_for(hold, std::chrono::duration<double>(wait > 0 ? wait : 0), [p] { return p->done.load(); });
+    while (!p->done && !kit_load_given_up(p->watch.get())) p->finished.wait_for(hold, kStallLook);
   }
   if (abandon_running(p)) {
     kit_handle_remove(handle);
@@ -267,8 +270,6 @@ int tvk_end_loads() {
   g_running_changed.wait_for(hold, std::chrono::milliseconds(kLoadsEndMs), [] { return g_running == 0; });
   return g_running;
 }
-
-void tvk_test_load_seconds(double seconds) { g_load_seconds = seconds; }
 
 void tvk_test_hold_loads(bool held) {
   std::lock_guard<std::mutex> hold(g_running_lock);

@@ -1,5 +1,6 @@
 // A movie: opening, its clock, seeking and taking the frame that is due.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,8 @@
 
 // A frame due within this much of the clock is taken now rather than a tick later.
 static constexpr double kTakeEarly = 0.002;
+// How often the wait for the first frame looks whether the load was given up.
+static constexpr auto kGiveUpLook = std::chrono::milliseconds(50);
 
 // Streams, decoders, frame rate and count; false when the file is no movie.
 static bool probe_movie(TvkMovie* m) {
@@ -79,33 +82,34 @@ static void show_front(TvkMovie* m) {
   }
 }
 
-// Waits for the first frame of the run and shows it, until the load's deadline.
+// Waits for the first frame of the run and shows it; false when none will come or
+// the load was given up.
 static bool take_first_frame(TvkMovie* m) {
   TvkFrameQueue* q = &m->video_frames;
-  double wait = tvk_stamp_seconds(tvk_now_stamp(), m->input.deadline);
+  const KitLoadWatch* watch = m->input.watch.get();
   std::unique_lock<std::mutex> hold(q->lock);
-  q->changed.wait_for(hold, std::chrono::duration<double>(wait > 0 ? wait : 0),
-                      [q] { return q->finished || !q->items.empty(); });
+  while (q->items.empty() && !q->finished && !m->first_beyond_queues && !kit_load_given_up(watch))
+    q->changed.wait_for(hold, kGiveUpLook);
+  m->loading = false;
   if (q->items.empty()) return false;
   show_front(m);
   return true;
 }
 
-TvkMovie* tvk_movie_open(const char* path, int fd, const std::atomic<bool>* cancel, uint64_t deadline) {
+TvkMovie* tvk_movie_open(const char* path, int fd, std::shared_ptr<KitLoadWatch> watch) {
   TvkMovie* m = new TvkMovie;
   m->video_packets.max_items = kVideoPackets;
   m->audio_packets.max_items = kAudioPackets;
   m->video_frames.max_items = kVideoFrames;
   m->video_packets.taken = m->audio_packets.taken = &m->packets_taken;
-  m->input.cancel = cancel;
-  m->input.deadline = deadline;
   m->input.stop = &m->stop;
-  if (!tvk_input_open(&m->input, path, fd, true) || !probe_movie(m)) {
+  if (!tvk_input_open(&m->input, path, fd, true, std::move(watch)) || !probe_movie(m)) {
     tvk_movie_free(m);
     return nullptr;
   }
   if (m->audio_index >= 0) tvk_mixer_add(&m->voice);
   m->run_start = 0;
+  m->loading = true;
   tvk_movie_start_workers(m);
   bool shown = take_first_frame(m);
   if (!tvk_input_loaded(&m->input) || !shown) {

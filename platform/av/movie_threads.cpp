@@ -20,6 +20,15 @@ static bool demux_must_wait(TvkMovie* m) {
   return (video_full && audio_full) || cost >= kQueuedBytes;
 }
 
+// While loading, with no room for more packets: the video decoder has taken every
+// packet read and waits for more, so the first frame lies beyond what the queues
+// hold and will never come.
+static bool first_frame_beyond_queues(TvkMovie* m) {
+  if (!m->loading) return false;
+  std::lock_guard<std::mutex> hold(m->video_packets.lock);
+  return m->video_packets.starved && m->video_packets.items.empty();
+}
+
 // Moves the demuxer to a key frame at or before t (media seconds).
 static void seek_input(TvkMovie* m, double t) {
   m->skip_audio_page = -1;
@@ -39,7 +48,13 @@ static void demux_loop(TvkMovie* m) {
     uint64_t seen = tvk_signal_count(&m->packets_taken);
     if (m->stop) break;
     if (demux_must_wait(m)) {
-      // Sleeps until a decoder takes a packet or the workers stop (an abort).
+      if (first_frame_beyond_queues(m)) {
+        std::lock_guard<std::mutex> hold(m->video_frames.lock);
+        m->first_beyond_queues = true;
+        m->video_frames.changed.notify_all();
+      }
+      // Sleeps until a decoder takes a packet, the video decoder starves, or the
+      // workers stop (an abort).
       tvk_signal_wait(&m->packets_taken, seen);
       m->demux_wakes++;
       continue;

@@ -34,7 +34,16 @@ bool tvk_queue_get(TvkPacketQueue* q, AVPacket** packet) {
   *packet = nullptr;
   {
     std::unique_lock<std::mutex> hold(q->lock);
-    q->changed.wait(hold, [q] { return q->abort || q->finished || !q->items.empty(); });
+    auto ready = [q] { return q->abort || q->finished || !q->items.empty(); };
+    if (!ready()) {
+      // The producer may be asleep waiting for room elsewhere: it is told.
+      q->starved = true;
+      hold.unlock();
+      tvk_signal_raise(q->taken);
+      hold.lock();
+      q->changed.wait(hold, ready);
+      q->starved = false;
+    }
     if (q->abort) return false;
     if (q->items.empty()) return true;
     *packet = q->items.front();

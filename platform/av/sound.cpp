@@ -16,12 +16,10 @@ static bool decodes(TvkSound* s) {
   return ok;
 }
 
-TvkSound* tvk_sound_open(const char* path, int fd, const std::atomic<bool>* cancel, uint64_t deadline) {
+TvkSound* tvk_sound_open(const char* path, int fd, std::shared_ptr<KitLoadWatch> watch) {
   TvkSound* s = new TvkSound;
-  s->input.cancel = cancel;
-  s->input.deadline = deadline;
   s->input.stop = &s->stop;
-  bool ok = tvk_input_open(&s->input, path, fd, false);
+  bool ok = tvk_input_open(&s->input, path, fd, false, std::move(watch));
   if (ok) {
     AVFormatContext* fmt = s->input.fmt;
     s->audio_index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);

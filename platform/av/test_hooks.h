@@ -23,8 +23,14 @@ void tvk_test_movie_advance(int movie);
 int tvk_test_movie_seek_state(int movie);
 // Background loads wait before they start while held.
 void tvk_test_hold_loads(bool held);
-// Seconds after which a load still going is given up (kLoadSeconds unless set).
-void tvk_test_load_seconds(double seconds);
+// Seconds without a read coming back after which a load is given up
+// (kLoadStallSeconds unless set).
+void tvk_test_load_stall_seconds(double seconds);
+// Called on the reading thread before every open (at -1) and read the kit makes of a
+// movie, sound or picture it loads, and every read of a movie or sound playing: what
+// it waits stands for the device taking that long. Null: none.
+typedef void (*TvkReadSeam)(int64_t at, int64_t size);
+void tvk_test_read_seam(TvkReadSeam seam);
 // Load threads still running, released ones included.
 int tvk_test_loads_running();
 // The file behind a movie or sound handle: once after_bytes more bytes have been read

@@ -103,11 +103,11 @@ bool kit_is_image_file(const char* path) {
   return n > 0 && sdl_picture_kind(head, static_cast<size_t>(n)) != kPictureNone;
 }
 
-KitPicture* kit_picture_load(const char* path, const KitPictureRoom& room) {
+KitPicture* kit_picture_load(const char* path, const KitPictureRoom& room, KitLoadWatch* watch) {
   if (!path) return nullptr;
   size_t size = 0;
   PictureFileId file;
-  uint8_t* data = sdl_picture_read(path, &size, &file);
+  uint8_t* data = sdl_picture_read(path, &size, &file, watch);
   if (!data) return nullptr;
   PictureHeader header;
   bool known = sdl_picture_header(data, size, &header);

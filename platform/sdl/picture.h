@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct KitLoadWatch;
+
 // A 7680 x 4320 display (33.2 MP) is the largest on sale. Twice that lets a
 // picture fill one at the larger of the two scale factors with a pixel per
 // display pixel across camera and panorama shapes, and holds every camera sensor
@@ -56,9 +58,11 @@ bool sdl_same_picture_file(const PictureFileId& a, const PictureFileId& b);
 // Opens a regular file only (never waits on a FIFO or device): a descriptor, or -1.
 int sdl_picture_open(const char* path);
 // The whole file in a buffer with kPicturePadding zero bytes after it; null when it
-// cannot be read, is empty or is over kPictureFileCap. Free with sdl_picture_free.
-// id, when given, tells which file it was.
-uint8_t* sdl_picture_read(const char* path, size_t* size, PictureFileId* id = nullptr);
+// cannot be read, is empty or is over kPictureFileCap, or when the load watching its
+// reads (null: none) is given up. Free with sdl_picture_free. id, when given, tells
+// which file it was.
+uint8_t* sdl_picture_read(const char* path, size_t* size, PictureFileId* id = nullptr,
+                          KitLoadWatch* watch = nullptr);
 void sdl_picture_free(uint8_t* data);
 
 // ---- header (picture_header.cpp) ---------------------------------------------

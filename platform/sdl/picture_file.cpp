@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kit_internal.h"
 #include "platform/sdl/picture.h"
 
 int sdl_picture_open(const char* path) {
@@ -36,7 +38,10 @@ bool sdl_same_picture_file(const PictureFileId& a, const PictureFileId& b) {
          a.modified_ns == b.modified_ns;
 }
 
-uint8_t* sdl_picture_read(const char* path, size_t* size, PictureFileId* id) {
+// A load given up stops within one of these, however slow the device.
+static constexpr size_t kReadChunk = size_t{256} << 10;
+
+uint8_t* sdl_picture_read(const char* path, size_t* size, PictureFileId* id, KitLoadWatch* watch) {
   *size = 0;
   int fd = sdl_picture_open(path);
   if (fd < 0) return nullptr;
@@ -48,8 +53,13 @@ uint8_t* sdl_picture_read(const char* path, size_t* size, PictureFileId* id) {
   size_t want = static_cast<size_t>(st.st_size);
   auto* data = static_cast<uint8_t*>(malloc(want + kPicturePadding));
   size_t got = 0;
+  bool given_up = false;
   while (data && got < want) {
-    ssize_t n = read(fd, data + got, want - got);
+    size_t chunk = std::min(want - got, kReadChunk);
+    given_up = !kit_load_may_read(watch, static_cast<int64_t>(got), static_cast<int64_t>(chunk));
+    if (given_up) break;
+    ssize_t n = read(fd, data + got, chunk);
+    kit_load_moved(watch);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // shrank while read: what was read is the file
     got += static_cast<size_t>(n);
@@ -61,7 +71,7 @@ uint8_t* sdl_picture_read(const char* path, size_t* size, PictureFileId* id) {
     if (fstat(fd, &after) != 0 || !sdl_same_picture_file(*id, file_id(after))) *id = PictureFileId{};
   }
   close(fd);
-  if (!data || got == 0) {
+  if (!data || got == 0 || given_up) {
     free(data);
     return nullptr;
   }

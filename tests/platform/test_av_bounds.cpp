@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         // count what a packet costs besides its byte, also once the pictures end.
         BoundCase{"tiny_packets", "tiny_packets.mkv", kMovie, 0, 0, 48},
         // With the first picture behind 50 s of them, or the second 10 s after the
-        // first, more than the queues hold: the load fails at its deadline.
+        // first, more than the queues hold: the load fails once they are full.
         BoundCase{"tiny_packets_late_pictures", "tiny_packets_late.mkv", kMovie, -1, 0, 48},
         BoundCase{"tiny_packets_slow_pictures", "tiny_packets_slow.mkv", kMovie, -1, 0, 48},
         // 8200 x 8200 frames: refused by the header, or by the decoder when the
@@ -136,40 +136,24 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"huge_tag_picture", "tagged.mp3", kSound, 0, 3.0, 32}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A load still going at its deadline fails, whether polled or waited for, and the
-// loader frees what it made once it ends.
-TEST(TvkLoadDeadline, ALoadStillGoingFails) {
+// A load none of whose reads comes back for the stall limit fails, whether polled or
+// waited for, and the loader frees what it made once it ends.
+TEST(TvkLoadStall, ALoadThatReadsNothingFails) {
   Alarm guard(60);
   ASSERT_TRUE(tvk_start_kit());
   std::string path = tvk_media("good.mp4");
-  tvk_test_load_seconds(0.3);
+  tvk_test_load_stall_seconds(0.3);
   tvk_test_hold_loads(true);
   int waited = tvk_load_movie_async(path);
   int polled = tvk_load_movie_async(path);
   EXPECT_EQ(kit_async_state(polled), 1);
-  EXPECT_EQ(kit_movie_state(waited), -1) << "a call on the loading handle waits until the deadline";
+  EXPECT_EQ(kit_movie_state(waited), -1) << "a call on the loading handle waits until the stall limit";
   EXPECT_EQ(kit_async_state(waited), -1) << "and the handle is gone";
   EXPECT_TRUE(eventually([&] { return kit_async_state(polled) != 1; }));
   EXPECT_EQ(kit_async_state(polled), -1);
   EXPECT_EQ(tvk_test_loads_running(), 2) << "neither load ran";
   tvk_test_hold_loads(false);
   EXPECT_TRUE(eventually([] { return tvk_test_loads_running() == 0; }));
-}
-
-// Reads stop at the deadline too: a load already past it fails, now or in the
-// background, as a movie or as a sound.
-TEST(TvkLoadDeadline, ReadsStopAtIt) {
-  Alarm guard(60);
-  ASSERT_TRUE(tvk_start_kit());
-  tvk_test_load_seconds(0);
-  EXPECT_EQ(kit_load_image(tvk_media("good.mp4").c_str(), 0), -1);
-  EXPECT_EQ(kit_sound_load(tvk_media("good.wav").c_str(), 3, -1), -1);
-  int h = tvk_load_sound_async(tvk_media("good.mp3"));
-  EXPECT_EQ(tvk_wait_loaded(h), -1);
-  tvk_test_load_seconds(5);
-  h = kit_load_image(tvk_media("good.mp4").c_str(), 0);
-  EXPECT_NE(h, -1) << "and loads in time";
-  kit_release(h);
 }
 
 // Zeros after 3 s of sound: the demuxer reads a bounded stretch of them and the

@@ -16,6 +16,7 @@ extern "C" {
 #include <utility>
 #include <vector>
 
+#include "platform/av/bounds.h"
 #include "platform/sdl/picture.h"
 #include "tests/platform/test_av_media.h"
 #include "tests/platform/test_sdl_fixture.h"
@@ -550,6 +551,26 @@ TEST_F(SdlPictureRoom, DrawnLargerAPictureIsDecodedAgainWithMorePixels) {
   int after = load_in_background(path);
   EXPECT_EQ(kept(after), std::make_pair(256, 128));
   for (int image : {whole, small, next, after}) kit_release(image);
+}
+
+// On a disk whose every open takes 7 s, against the stall limit at the same scale, the
+// picture and the reload that sharpens it are waited for.
+TEST_F(SdlPictureRoom, OnAWakingDiskTheReloadIsWaitedFor) {
+  constexpr double kTimeScale = 0.05;
+  tvk_test_load_stall_seconds(kLoadStallSeconds * kTimeScale);
+  tvk_test_read_seam([](int64_t at, int64_t) {
+    if (at < 0) SDL_Delay(static_cast<Uint32>(7000 * kTimeScale));
+  });
+  int small = load_in_background(media("cells.jpg"));
+  ASSERT_EQ(kept(small), std::make_pair(256, 128));
+  drawn(small, 0.5);  // asks for 800 x 400
+  for (int i = 0; i < 4000 && kept(small).first == 256; i++) {
+    SDL_Delay(5);
+    drawn(small, 0.5);
+  }
+  EXPECT_EQ(kept(small), std::make_pair(800, 400));
+  tvk_test_read_seam(nullptr);
+  kit_release(small);
 }
 
 // A sharper load takes its pixels only from the file first loaded. Changed before the

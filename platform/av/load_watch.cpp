@@ -1,0 +1,36 @@
+// Whether a load's reads still come back: what tells a slow device from a gone one.
+#include "platform/av/av.h"
+#include "platform/av/test_hooks.h"
+
+static std::atomic<double> g_stall_seconds{kLoadStallSeconds};
+static std::atomic<TvkReadSeam> g_seam{nullptr};
+
+static bool stalled(uint64_t moved, uint64_t now) { return tvk_stamp_seconds(moved, now) >= g_stall_seconds; }
+
+bool kit_load_given_up(const KitLoadWatch* w) {
+  if (!w) return false;
+  return w->cancel || stalled(w->moved, tvk_now_stamp());
+}
+
+bool kit_load_may_read(const KitLoadWatch* w, int64_t at, int64_t size) {
+  if (kit_load_given_up(w)) return false;
+  TvkReadSeam seam = g_seam;
+  if (seam) seam(at, size);
+  return true;
+}
+
+// A read that comes back after the stall limit does not bring its load back, whether
+// or not the load was seen given up meanwhile.
+void kit_load_moved(KitLoadWatch* w) {
+  if (!w) return;
+  uint64_t now = tvk_now_stamp();
+  if (stalled(w->moved, now)) {
+    w->cancel = true;
+  } else {
+    w->moved = now;
+  }
+}
+
+void tvk_test_load_stall_seconds(double seconds) { g_stall_seconds = seconds; }
+
+void tvk_test_read_seam(TvkReadSeam seam) { g_seam = seam; }
