@@ -8,79 +8,143 @@
 # Then, against mpv alone: how long each frame of 24, 30 and 60 fps movies stays on the
 # screen, and the CPU of the 1080p movie with the pointer moving over the window, which
 # keeps this player's menu and mpv's on-screen controller shown (see pacing_and_menu).
-# Then the slideshow beside feh (see slideshow_case).
+# Then the pictures: the slideshow beside feh (see slideshow_case), and one picture left
+# up beside feh and mpv (see one_picture_case).
 #
-# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [slideshow|movies]
-# With "slideshow" only the slideshow runs, with "movies" only the movie table. The movie
-# table has the decode floor beside the players (see run_floor), and with BEFORE set to
-# another build dir, that build as "before". mpv, feh and xdotool are installed with
-# apt-get when missing; mpv and feh only serve as yardsticks.
+# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [pictures|movies]
+# With "pictures" (or "slideshow") only the two picture cases run, with "movies" only the
+# movie table. The movie table has the decode floor beside the players (see run_floor).
+# With BEFORE set to another build dir (say main's), the movie table and the picture cases
+# run that build too, as "before". mpv, feh and xdotool are installed with apt-get when
+# missing; mpv and feh only serve as yardsticks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-30}
 [ -x "$build/tasvile" ] || { echo "no $build/tasvile: build it first" >&2; exit 1; }
+before=""
+if [ -n "${BEFORE:-}" ]; then
+  before=$(cd "$BEFORE" && pwd)
+  [ -x "$before/tasvile" ] || { echo "no $before/tasvile" >&2; exit 1; }
+fi
 source "$here/players.sh"
 yardstick mpv
 yardstick feh
 yardstick xdotool
 start_scratch players
 
-# ---- the slideshow beside feh -------------------------------------------------
-# Eight 4000 x 3000 JPEGs as a camera saves them (3.6 MB each), 3 s a picture in
-# random order in a 1440 x 810 window, for 60 s after the first picture, three
-# rounds with the order turned. Reads the CPU seconds and how long the window went
-# black at each change (slide_measure.py).
-slideshow_case() {
-  local pictures="$work/pictures" slide_seconds=60 results="$work/slideshow" home
+# ---- the pictures ----------------------------------------------------------------
+# Eight 4000 x 3000 JPEGs as a camera saves them (3.6 MB each), in a 1440 x 810 window,
+# measured from the first picture on (slide_measure.py: CPU seconds, peak memory, and
+# how long the window went black at each change), three rounds with the order turned.
+picture_players=(tasvile feh)
+[ -n "$before" ] && picture_players=(tasvile before feh)
+pictures="$work/pictures"
+pictures_made() {
+  [ -d "$pictures" ] && return 0
   echo "making the pictures..." >&2
   slide_pictures "$pictures"
-  : >"$results"
-  local load_before load_after
-  load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-  for round in 0 1 2; do
-    for i in 0 1; do
-      if [ $(((i + round) % 2)) -eq 0 ]; then
-        echo "slideshow round $((round + 1)): tasvile" >&2
-        home=$(slideshow_home "$pictures" 200)  # 3 s a picture
-        read -r line < <(cd "$home/run" && env -u XDG_CONFIG_HOME HOME="$home" \
-          python3 "$here/slide_measure.py" "$slide_seconds" 1440,810 "$build/tasvile")
-        echo "tasvile $line" >>"$results"
-        rm -rf "$home"
-      else
-        echo "slideshow round $((round + 1)): feh" >&2
-        read -r line < <(python3 "$here/slide_measure.py" "$slide_seconds" 1440,810 feh \
-          --geometry 1440x810+0+0 --slideshow-delay 3 --auto-zoom --randomize "$pictures")
-        echo "feh $line" >>"$results"
-      fi
-    done
-  done
-  load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-  python3 - "$results" "$slide_seconds" "$load_before" "$load_after" <<'PY'
+}
+
+# tasvile_pictures BUILD FOLDER SECONDS: the line slide_measure.py prints for this
+# player showing the folder's pictures, 3 s each.
+tasvile_pictures() {
+  local home line
+  home=$(slideshow_home "$2" 200)  # 3 s a picture
+  read -r line < <(cd "$home/run" && env -u XDG_CONFIG_HOME HOME="$home" \
+    python3 "$here/slide_measure.py" "$3" 1440,810 "$1/tasvile")
+  rm -rf "$home"
+  echo "$line"
+}
+
+# picture_table RESULTS SECONDS TITLE PLAYER...: the medians by player, with the
+# ratios to feh and, when it ran, to the earlier build.
+picture_table() {
+  python3 - "$@" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'PY'
 import statistics, sys
-rows = [line.split() for line in open(sys.argv[1])]
+results, seconds, title, players, load = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:-1], sys.argv[-1]
+rows = [line.split() for line in open(results)]
 def med(player, column):
     return statistics.median(float(r[column]) for r in rows if r[0] == player)
+def ratio(a, b):
+    return "%.2f" % (a / b) if b > 0 else "-"
 print()
-print(f"Slideshow: 4000 x 3000 JPEGs, 3 s a picture, 1440x810 window; CPU s per {sys.argv[2]} s "
-      "(user+system, all threads); median of 3 rounds; load average before "
-      f"{sys.argv[3]}, after {sys.argv[4]}")
+print(f"{title}; CPU s per {seconds} s after the first picture (user+system, all threads); "
+      f"median of 3 rounds; load average after the runs {load}")
 print()
-print("| player | CPU | CPU / feh | peak RSS MB | black times | black median ms | black longest ms |")
-print("|---|---|---|---|---|---|---|")
-for p in ("tasvile", "feh"):
-    print(f"| {p} | {med(p, 1):.1f} | {med(p, 1) / med('feh', 1):.2f} | {med(p, 2) / 1024:.0f} "
+print("| player | CPU | CPU / feh | CPU / before | peak RSS MB | black times | black median ms | black longest ms |")
+print("|---|---|---|---|---|---|---|---|")
+for p in players:
+    c = med(p, 1)
+    to_before = ratio(c, med("before", 1)) if "before" in players else "-"
+    print(f"| {p} | {c:.2f} | {ratio(c, med('feh', 1))} | {to_before} | {med(p, 2) / 1024:.0f} "
           f"| {med(p, 3):.0f} | {med(p, 4):.0f} | {med(p, 5):.0f} |")
-print()
-print("black: no pixel of three rows across the window above 16. About 90 ms of black at each")
-print("change is this player's own fade: the cover closes, two frames pass before the pick")
-print("and one before the next picture shows under the opening cover. feh changes at once.")
 PY
 }
 
-if [ "${3:-}" = slideshow ]; then
+# ---- the slideshow beside feh -------------------------------------------------
+# 3 s a picture in random order for 60 s.
+slideshow_case() {
+  local slide_seconds=60 results="$work/slideshow" round i p line n=${#picture_players[@]}
+  pictures_made
+  : >"$results"
+  for round in 0 1 2; do
+    for ((i = 0; i < n; i++)); do
+      p=${picture_players[$(((i + round) % n))]}
+      echo "slideshow round $((round + 1)): $p" >&2
+      case $p in
+        tasvile) line=$(tasvile_pictures "$build" "$pictures" "$slide_seconds") ;;
+        before) line=$(tasvile_pictures "$before" "$pictures" "$slide_seconds") ;;
+        feh) read -r line < <(python3 "$here/slide_measure.py" "$slide_seconds" 1440,810 feh \
+          --geometry 1440x810+0+0 --slideshow-delay 3 --auto-zoom --randomize "$pictures") ;;
+      esac
+      echo "$p $line" >>"$results"
+    done
+  done
+  picture_table "$results" "$slide_seconds" "Slideshow: 4000 x 3000 JPEGs, 3 s a picture, 1440x810 window" \
+    "${picture_players[@]}"
+  echo
+  echo "black: no pixel of three rows across the window above 16. About 90 ms of black at each"
+  echo "change is this player's own fade: the cover closes, two frames pass before the pick"
+  echo "and one before the next picture shows under the opening cover. feh changes at once."
+}
+
+# ---- one picture left up beside feh and mpv ---------------------------------------
+# A folder holding one of the pictures, 3 s a picture, for 40 s: this player changes the
+# picture for itself at each picture time (the same one, loaded again), its fade's cover
+# closing and opening over it, while feh and mpv show the picture and leave it be.
+one_picture_case() {
+  local one_seconds=40 results="$work/one" one="$work/one-picture" round i p line
+  local players=("${picture_players[@]}" mpv)
+  local n=${#players[@]}
+  pictures_made
+  mkdir -p "$one"
+  cp "$pictures/picture1.jpg" "$one/"
+  : >"$results"
+  for round in 0 1 2; do
+    for ((i = 0; i < n; i++)); do
+      p=${players[$(((i + round) % n))]}
+      echo "one picture round $((round + 1)): $p" >&2
+      case $p in
+        tasvile) line=$(tasvile_pictures "$build" "$one" "$one_seconds") ;;
+        before) line=$(tasvile_pictures "$before" "$one" "$one_seconds") ;;
+        feh) read -r line < <(python3 "$here/slide_measure.py" "$one_seconds" 1440,810 feh \
+          --geometry 1440x810+0+0 --auto-zoom "$one/picture1.jpg") ;;
+        mpv) read -r line < <(python3 "$here/slide_measure.py" "$one_seconds" 1440,810 mpv --no-config \
+          --really-quiet --vo=gpu --gpu-sw=yes --geometry=1440x810+0+0 --image-display-duration=inf \
+          "$one/picture1.jpg") ;;
+      esac
+      echo "$p $line" >>"$results"
+    done
+  done
+  picture_table "$results" "$one_seconds" \
+    "One picture left up: one 4000 x 3000 JPEG, 3 s a picture, 1440x810 window" "${players[@]}"
+}
+
+if [ "${3:-}" = pictures ] || [ "${3:-}" = slideshow ]; then
   start_x
   slideshow_case
+  one_picture_case
   exit 0
 fi
 
@@ -268,3 +332,4 @@ PY
 }
 pacing_and_menu
 slideshow_case
+one_picture_case

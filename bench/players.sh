@@ -7,7 +7,7 @@ yardstick() {
   command -v "$1" >/dev/null && return 0
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$1"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$1" >&2  # the tables stay alone on stdout
 }
 
 # start_scratch NAME: work, a folder removed at the exit with the X server.

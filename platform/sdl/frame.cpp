@@ -8,6 +8,7 @@
 // that draws it is cleared. So equal lists drawn from textures still at the recorded
 // generations give equal pixels. Anything the lists cannot vouch for (a window event,
 // a frame partly drawn before its present, a full list) forces the next present.
+#include <cmath>
 #include <cstring>
 
 #include "platform/kit.h"
@@ -31,6 +32,7 @@ bool replayable = true;
 bool window_changed = true;
 int presents = 0;
 int clears = 0;
+int draws_made = 0;  // by the last drawing of the frame
 
 void on_window(void (*work)()) {
   SDL_Renderer* r = kit_renderer();
@@ -50,15 +52,97 @@ bool first_draw_covers_window(SDL_Renderer* r) {
   return to.x <= 0 && to.y <= 0 && to.x + to.w >= w && to.y + to.h >= h;
 }
 
+// A black box blended over the whole window (the fade's cover) scales every colour
+// drawn before it by what it lets through, black included. Blending is linear in the
+// colours, so each earlier draw can scale its own colour instead and the box need not
+// be drawn: a picture under the cover is drawn once, darkened, and not drawn and then
+// covered by a second layer as large as the window. keep[i] is the scale of draw i;
+// 0 leaves it out: a box folded into the draws beneath it, or a draw scaled to
+// nothing, which would leave the black it is drawn on.
+float keep[kMaxDraws];
+
+bool covers_window_in_black(const SdlDraw& d, int w, int h) {
+  const SDL_Rect& b = d.rects[0];
+  return !d.texture && d.pass == kPassBlend && d.rect_count == 1 && d.colour.r == 0 && d.colour.g == 0 &&
+         d.colour.b == 0 && b.x <= 0 && b.y <= 0 && b.x + b.w >= w && b.y + b.h >= h;
+}
+
+// Colours scaled, opacity kept: premultiplied, the draw covers as it did.
+SdlDraw darkened(SdlDraw d, float scale) {
+  auto dim = [scale](Uint8& c) { c = static_cast<Uint8>(std::lround(c * scale)); };
+  for (SDL_Vertex& v : d.corners) {
+    dim(v.color.r);
+    dim(v.color.g);
+    dim(v.color.b);
+  }
+  dim(d.colour.r);
+  dim(d.colour.g);
+  dim(d.colour.b);
+  return d;
+}
+
+int area(const SDL_Rect& r) { return r.w * r.h; }
+
+bool inside(const SDL_Rect& small, const SDL_Rect& large) {
+  return small.x >= large.x && small.y >= large.y && small.x + small.w <= large.x + large.w &&
+         small.y + small.h <= large.y + large.h;
+}
+
+// The clear leaves out the pixels an opaque draw sets anyway, a picture filling most
+// of the window: it clears only the bands around them.
+void clear_around(SDL_Renderer* r, const SDL_Rect& hole, int w, int h) {
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_Rect window{0, 0, w, h}, set{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&hole, &window, &set)) {
+    SDL_RenderClear(r);
+    return;
+  }
+  const SDL_Rect bands[4] = {{0, 0, w, set.y},
+                             {0, set.y + set.h, w, h - set.y - set.h},
+                             {0, set.y, set.x, set.h},
+                             {set.x + set.w, set.y, w - set.x - set.w, set.h}};
+  SDL_Rect drawn[4];
+  int n = 0;
+  for (const SDL_Rect& b : bands) {
+    if (b.w > 0 && b.h > 0) drawn[n++] = b;
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  if (n > 0) SDL_RenderFillRects(r, drawn, n);
+}
+
 void draw_pending() {
   SDL_Renderer* r = kit_renderer();
-  if (!first_draw_covers_window(r)) {
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  float scale = 1;
+  // The largest rect of pixels a later draw sets whatever lies beneath: earlier draws
+  // wholly inside it (a panel under the picture) are left out, and the clear skips it.
+  SDL_Rect hole{0, 0, 0, 0};
+  for (int i = pending_count - 1; i >= 0; i--) {
+    keep[i] = scale;
+    if (covers_window_in_black(pending[i], w, h)) {
+      scale *= (255 - pending[i].colour.a) / 255.0f;
+      keep[i] = 0;
+    }
+    if (keep[i] == 0) continue;
+    if (area(hole) > 0 && inside(sdl_draw_bounds(pending[i]), hole)) {
+      keep[i] = 0;
+      continue;
+    }
+    SDL_Rect set = sdl_draw_covers(pending[i]);
+    if (area(set) > area(hole)) hole = set;
+  }
+  // A movie copied as it is over the whole window needs no clear at all.
+  if (!(first_draw_covers_window(r) && keep[0] == 1)) {
+    clear_around(r, hole, w, h);
     clears++;
   }
-  for (int i = 0; i < pending_count; i++) sdl_draw_run(pending[i]);
-}
+  draws_made = 0;
+  for (int i = 0; i < pending_count; i++) {
+    if (keep[i] == 0) continue;
+    sdl_draw_run(keep[i] == 1 ? pending[i] : darkened(pending[i], keep[i]));
+    draws_made++;
+  }}
 
 void draw_early(bool still_replayable) {
   if (!drawn_early) on_window(draw_pending);
@@ -138,3 +222,10 @@ void sdl_frame_reset() {
 
 int sdl_present_count() { return presents; }
 int sdl_window_clears() { return clears; }
+
+const SdlDraw* sdl_frame_recorded(int* count) {
+  *count = pending_count;
+  return pending;
+}
+
+int sdl_frame_draws_made() { return draws_made; }

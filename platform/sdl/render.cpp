@@ -4,6 +4,7 @@
 // what lies past the window's edge is cut off, so resizing never stretches the
 // picture. Draws into the window go through its frame record (frame.cpp).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/kit.h"
@@ -63,6 +64,9 @@ SdlPass texture_pass(SDL_Texture* texture, bool use_alpha, bool may_have_alpha) 
   return kPassOpaque;
 }
 
+// The two triangles of a quad's corners, in their order around it.
+constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+
 // Twice the signed area: zero for a quad that covers no pixel.
 float doubled_area(const SDL_FPoint c[4]) {
   float sum = 0;
@@ -77,6 +81,12 @@ bool as_it_is(const SdlDraw& d) {
   }
   return true;
 }
+
+// How far off whole pixels a corner may lie and still count as on them: a turn by the
+// program's quarter-turn angle moves the corners of a window-sized picture by less.
+constexpr float kPixelSlack = 1.0f / 128;
+
+bool near(float a, float b) { return std::fabs(a - b) < kPixelSlack; }
 
 }  // namespace
 
@@ -134,6 +144,110 @@ uint32_t kit_colour(int r, int g, int b) {
   return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
 }
 
+// Every pixel centre samples a texel centre, where nearest and linear filtering give
+// the same colour; nearest costs a software renderer far less.
+bool sdl_pixel_for_pixel(const SdlDraw& d) {
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(d.texture, nullptr, nullptr, &tw, &th) != 0) return false;
+  const SDL_Vertex* c = d.corners;
+  float across = std::fabs(c[1].tex_coord.x - c[0].tex_coord.x) * tw;  // texels along the top
+  float down = std::fabs(c[3].tex_coord.y - c[0].tex_coord.y) * th;    // and the left side
+  SDL_FPoint top{c[1].position.x - c[0].position.x, c[1].position.y - c[0].position.y};
+  SDL_FPoint side{c[3].position.x - c[0].position.x, c[3].position.y - c[0].position.y};
+  bool upright = near(top.y, 0) && near(side.x, 0) && near(std::fabs(top.x), across) &&
+                 near(std::fabs(side.y), down);
+  bool turned = near(top.x, 0) && near(side.y, 0) && near(std::fabs(top.y), across) &&
+                near(std::fabs(side.x), down);
+  return (upright || turned) && near(c[0].position.x, std::round(c[0].position.x)) &&
+         near(c[0].position.y, std::round(c[0].position.y)) &&
+         near(c[2].position.x, c[1].position.x + side.x) && near(c[2].position.y, c[1].position.y + side.y);
+}
+
+namespace {
+
+struct Extent {
+  float left, top, right, bottom;
+};
+
+Extent extent_of(const SdlDraw& d) {
+  Extent e{d.corners[0].position.x, d.corners[0].position.y, d.corners[0].position.x, d.corners[0].position.y};
+  for (const SDL_Vertex& v : d.corners) {
+    e.left = std::min(e.left, v.position.x);
+    e.top = std::min(e.top, v.position.y);
+    e.right = std::max(e.right, v.position.x);
+    e.bottom = std::max(e.bottom, v.position.y);
+  }
+  return e;
+}
+
+}  // namespace
+
+SDL_Rect sdl_draw_covers(const SdlDraw& d) {
+  if (!d.texture) {
+    bool opaque = d.pass == kPassCopy || d.colour.a == SDL_ALPHA_OPAQUE;
+    return opaque && d.rect_count == 1 ? d.rects[0] : SDL_Rect{0, 0, 0, 0};
+  }
+  if (d.pass != kPassCopy) return SDL_Rect{0, 0, 0, 0};
+  Extent e = extent_of(d);
+  for (const SDL_Vertex& v : d.corners) {
+    bool on_side = near(v.position.x, e.left) || near(v.position.x, e.right);
+    bool on_top = near(v.position.y, e.top) || near(v.position.y, e.bottom);
+    if (!on_side || !on_top) return SDL_Rect{0, 0, 0, 0};  // turned or sheared: not a rect
+  }
+  // Pixel x is drawn when its centre x + 0.5 lies inside; the slack keeps out the
+  // pixels on an edge, which the rasteriser's rules may give either way.
+  int left = static_cast<int>(std::ceil(e.left + kPixelSlack - 0.5f));
+  int top = static_cast<int>(std::ceil(e.top + kPixelSlack - 0.5f));
+  int right = static_cast<int>(std::floor(e.right - kPixelSlack - 0.5f)) + 1;
+  int bottom = static_cast<int>(std::floor(e.bottom - kPixelSlack - 0.5f)) + 1;
+  if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+SDL_Rect sdl_draw_bounds(const SdlDraw& d) {
+  if (!d.texture) {
+    SDL_Rect all = d.rects[0];
+    for (int i = 1; i < d.rect_count; i++) SDL_UnionRect(&all, &d.rects[i], &all);
+    return all;
+  }
+  Extent e = extent_of(d);
+  int left = static_cast<int>(std::floor(e.left)), top = static_cast<int>(std::floor(e.top));
+  return SDL_Rect{left, top, static_cast<int>(std::ceil(e.right)) - left,
+                  static_cast<int>(std::ceil(e.bottom)) - top};
+}
+
+namespace {
+
+// Textures the kit turned to nearest sampling carry this as their user data; their
+// own sampling is linear. The mode stays between draws: changing it makes a software
+// renderer finish what it has queued, so it changes only when a draw needs the other.
+char sampled_nearest;
+
+// Below this many pixels, filtering costs too little to be worth a change of mode.
+constexpr int kNearestLeast = 256 * 256;
+
+void draw_geometry(const SdlDraw& d) {
+  SDL_Renderer* r = kit_renderer();
+  SDL_ScaleMode now = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(d.texture, &now);
+  bool turned_by_kit = SDL_GetTextureUserData(d.texture) == &sampled_nearest;
+  SDL_ScaleMode own = turned_by_kit ? SDL_ScaleModeLinear : now;
+  const SDL_FPoint &a = d.corners[0].position, &b = d.corners[1].position, &c = d.corners[3].position;
+  float area = std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+  SDL_ScaleMode wanted = own;
+  if (own == SDL_ScaleModeLinear && area >= kNearestLeast && sdl_pixel_for_pixel(d)) {
+    wanted = SDL_ScaleModeNearest;
+  }
+  if (wanted != now) {
+    SDL_RenderFlush(r);  // the mode is the texture's, applied at once: queued draws keep theirs
+    SDL_SetTextureScaleMode(d.texture, wanted);
+    SDL_SetTextureUserData(d.texture, wanted == own ? nullptr : &sampled_nearest);
+  }
+  SDL_RenderGeometry(r, d.texture, d.corners, 4, kQuad, 6);
+}
+
+}  // namespace
+
 void sdl_draw_run(const SdlDraw& d) {
   SDL_Renderer* r = kit_renderer();
   if (!d.texture) {
@@ -143,17 +257,16 @@ void sdl_draw_run(const SdlDraw& d) {
     return;
   }
   if (d.pass == kPassWindowCopy && as_it_is(d) && sdl_window_copy(d.texture, d.rects[0])) return;
-  static const int quad[6] = {0, 1, 2, 0, 2, 3};
   if (d.pass == kPassOpaque) {
     SDL_Vertex shade[4];
     for (int i = 0; i < 4; i++) {
       shade[i] = SDL_Vertex{d.corners[i].position, SDL_Color{0, 0, 0, d.corners[i].color.a}, {0, 0}};
     }
     SDL_SetRenderDrawBlendMode(r, darken_pass());
-    SDL_RenderGeometry(r, nullptr, shade, 4, quad, 6);
+    SDL_RenderGeometry(r, nullptr, shade, 4, kQuad, 6);
   }
   SDL_SetTextureBlendMode(d.texture, pass_mode(d.pass));
-  SDL_RenderGeometry(r, d.texture, d.corners, 4, quad, 6);
+  draw_geometry(d);
 }
 
 bool sdl_draws_opaque_as_is() { return opacity == 255; }

@@ -84,6 +84,14 @@ void sdl_draw_run(const SdlDraw& d);  // on the renderer's current target
 // True while an opaque picture is drawn as it is (full opacity): it then replaces
 // what it covers.
 bool sdl_draws_opaque_as_is();
+// The draw's texels land one on each pixel (upright, mirrored or turned by quarter
+// turns): it is sampled without filtering, which gives the same pixels for less.
+bool sdl_pixel_for_pixel(const SdlDraw& d);
+// Pixels the draw sets whatever lies beneath (drawn without blending, upright or
+// turned by quarter turns): the pixels whose centres it surely covers, an empty rect
+// when none. bounds: every pixel it may touch.
+SDL_Rect sdl_draw_covers(const SdlDraw& d);
+SDL_Rect sdl_draw_bounds(const SdlDraw& d);
 // A draw made for the current target: recorded when it is the window, drawn at once
 // into an off-screen (whose generation changes).
 void sdl_draw_submit(const SdlDraw& d);
@@ -104,6 +112,10 @@ void sdl_frame_window_changed();  // size, expose, visibility: the next present 
 void sdl_frame_reset();
 int sdl_present_count();          // presents made since the kit started (test hook)
 int sdl_window_clears();          // the window's clears before its draws, likewise
+// Test hooks: the draws recorded for the frame being built, and how many draw calls
+// the last drawing of the window's frame made.
+const SdlDraw* sdl_frame_recorded(int* count);
+int sdl_frame_draws_made();
 
 // ---- off-screens (screens.cpp) -----------------------------------------------
 // An off-screen cleared: the draws into it that follow are held back, and carried out

@@ -1,7 +1,11 @@
 // The window's recorded frame on the real renderer: scenes drawn through it give the
 // pixels expected of them, before and after an unchanged frame is left undrawn, and a
 // frame is presented only when something on it changed.
+#include <SDL_image.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -412,6 +416,303 @@ TEST_F(SdlFrame, EachNewMovieFramePresentsOnce) {
   }
   EXPECT_GE(frames, 3);
   kit_release(movie);
+}
+
+// The fade's cover, a black box blended over the whole window, darkens everything drawn
+// before it and nothing drawn after it, as a layer of its own would; the draws beneath
+// it are darkened themselves, so the cover adds no draw, and a closed cover leaves
+// nothing beneath it to draw.
+TEST_F(SdlFrame, TheCoverDarkensWhatIsBeneathItWithoutADrawOfItsOwn) {
+  const uint32_t half_red = 0x80FF0000;  // straight alpha 128
+  int translucent = make_image(1, 1, &half_red);
+  int panel = kit_make_screen(40, 40, 1);
+  kit_set_target(panel);
+  kit_blend(kBlendPremultiplied, 128);
+  kit_draw_box(0, 0, 40, 20, kit_colour(255, 255, 255), 1, 1);
+  kit_blend(kBlendPremultiplied, 255);
+  kit_draw_box(0, 20, 40, 40, kit_colour(0, 200, 100), 1, 1);
+  kit_set_target(kBackBuffer);
+  auto beneath = [&] {
+    kit_draw_stretched(0, 0, 64, 64, sheet, 0);  // copied
+    kit_draw_box(70, 0, 130, 60, kit_colour(100, 100, 100), 1, 1);
+    kit_draw_stretched(70, 0, 130, 60, translucent, 1);  // blended
+    kit_draw_box(140, 0, 200, 60, kit_colour(0, 0, 255), 1, 1);
+    kit_blend(kBlendPremultiplied, 180);
+    kit_draw_stretched(140, 0, 200, 60, translucent, 0);  // drawn opaque at 180
+    kit_draw_box(0, 70, 100, 100, kit_colour(255, 255, 0), 1, 1);
+    kit_blend(kBlendPremultiplied, 255);
+    kit_draw(210, 10, panel, 1);
+  };
+  auto above = [&] { kit_draw_stretched(250, 150, 310, 210, sheet, 0); };
+  std::vector<uint32_t> plain;
+  {
+    kit_clear_target();
+    beneath();
+    above();
+    plain = grab(kBackBuffer, 0, 0, 320, 240);
+  }
+  struct Box {
+    int x1, y1, x2, y2, opacity;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Box> covers;
+    double keep;      // of the colours drawn before the covers
+    bool all_folded;  // every cover folded into the draws beneath it
+  } const cases[] = {
+      {"opacity 1", {{0, 0, 320, 240, 1}}, 254.0 / 255, true},
+      {"opacity 77", {{0, 0, 320, 240, 77}}, 178.0 / 255, true},
+      {"opacity 128", {{0, 0, 320, 240, 128}}, 127.0 / 255, true},
+      {"opacity 254", {{0, 0, 320, 240, 254}}, 1.0 / 255, true},
+      {"closed", {{0, 0, 320, 240, 255}}, 0, true},
+      {"larger than the window", {{-20, -20, 400, 300, 128}}, 127.0 / 255, true},
+      {"two covers", {{0, 0, 320, 240, 128}, {0, 0, 320, 240, 64}}, 127.0 / 255 * 191 / 255, true},
+      {"short of the right edge", {{0, 0, 319, 240, 128}}, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit_clear_target();
+    beneath();
+    for (const Box& b : c.covers) {
+      kit_blend(kBlendPremultiplied, b.opacity);
+      kit_draw_box(b.x1, b.y1, b.x2, b.y2, kit_colour(0, 0, 0), 1, 1);
+    }
+    kit_blend(kBlendPremultiplied, 255);
+    above();
+    int recorded = 0;
+    sdl_frame_recorded(&recorded);
+    std::vector<uint32_t> shown = grab(kBackBuffer, 0, 0, 320, 240);
+    int covers = static_cast<int>(c.covers.size());
+    if (c.all_folded) {
+      EXPECT_EQ(sdl_frame_draws_made(), c.keep == 0 ? 1 : recorded - covers);
+    } else {
+      EXPECT_EQ(sdl_frame_draws_made(), recorded);
+    }
+    int wrong = 0;
+    for (int y = 0; y < 240; y++) {
+      for (int x = 0; x < 320; x++) {
+        uint32_t p = plain[y * 320 + x];
+        bool over = x >= 250 && x < 310 && y >= 150 && y < 210;
+        double keep = over ? 1 : c.keep >= 0 ? c.keep : x < 319 ? 127.0 / 255 : 1;
+        auto dim = [&](int v) { return static_cast<int>(std::lround(v * keep)); };
+        uint32_t expected = kit_colour(dim(red(p)), dim(green(p)), dim(blue(p)));
+        if (!close_rgb(shown[y * 320 + x], expected, 1) && wrong++ < 5) {
+          ADD_FAILURE() << "at " << x << "," << y << std::hex << " got " << shown[y * 320 + x] << " expected "
+                        << expected;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    kit_present();
+  }
+}
+
+// Which draws land texel for pixel, and so need no filtering: upright, mirrored or
+// turned by quarter turns, on whole pixels, one texel to a pixel.
+TEST_F(SdlFrame, DrawsThatLandTexelForPixelAreKnown) {
+  int picture = kit_make_screen(1080, 810, 0);
+  SDL_Texture* texture = nullptr;
+  SDL_Rect rect;
+  bool alpha = false;
+  ASSERT_TRUE(sdl_image_source(picture, &texture, &rect, &alpha));
+  struct Corners {
+    SDL_FPoint at[4];  // top-left, top-right, bottom-right, bottom-left of the picture
+  };
+  // Centred in a 1440 x 810 window and turned clockwise, as a centred draw turns it.
+  auto turned = [](double angle) {
+    Corners c;
+    const double local[4][2] = {{-540, -405}, {540, -405}, {540, 405}, {-540, 405}};
+    for (int i = 0; i < 4; i++) {
+      c.at[i].x = static_cast<float>(720 + local[i][0] * std::cos(angle) - local[i][1] * std::sin(angle));
+      c.at[i].y = static_cast<float>(405 + local[i][0] * std::sin(angle) + local[i][1] * std::cos(angle));
+    }
+    return c;
+  };
+  struct Case {
+    const char* name;
+    Corners c;
+    SDL_FPoint uv0, uv1;
+    bool texel_for_pixel;
+  } const cases[] = {
+      {"upright", {{{180, 0}, {1260, 0}, {1260, 810}, {180, 810}}}, {0, 0}, {1, 1}, true},
+      {"mirrored", {{{1260, 0}, {180, 0}, {180, 810}, {1260, 810}}}, {0, 0}, {1, 1}, true},
+      {"upside down", {{{1260, 810}, {180, 810}, {180, 0}, {1260, 0}}}, {0, 0}, {1, 1}, true},
+      {"a quarter turn", {{{1125, -135}, {1125, 945}, {315, 945}, {315, -135}}}, {0, 0}, {1, 1}, true},
+      {"a quarter of it", {{{0, 0}, {540, 0}, {540, 405}, {0, 405}}}, {0.5f, 0.5f}, {1, 1}, true},
+      {"off whole pixels by the slack of a single-precision fit",
+       {{{179.99998f, -0.00002f}, {1260.00002f, -0.00002f}, {1260.00002f, 810.00002f}, {179.99998f, 810.00002f}}},
+       {0, 0}, {1, 1}, true},
+      {"half a pixel off", {{{180.5f, 0}, {1260.5f, 0}, {1260.5f, 810}, {180.5f, 810}}}, {0, 0}, {1, 1}, false},
+      {"a pixel wider", {{{180, 0}, {1261, 0}, {1261, 810}, {180, 810}}}, {0, 0}, {1, 1}, false},
+      {"twice as large", {{{0, 0}, {2160, 0}, {2160, 1620}, {0, 1620}}}, {0, 0}, {1, 1}, false},
+      {"a quarter of it stretched", {{{0, 0}, {1080, 0}, {1080, 810}, {0, 810}}}, {0.5f, 0.5f}, {1, 1}, false},
+      {"sheared", {{{180, 0}, {1260, 0}, {1261, 810}, {181, 810}}}, {0, 0}, {1, 1}, false},
+      {"turned by the program's quarter-turn angle", turned(1.5708), {0, 0}, {1, 1}, true},
+      {"turned by an eighth", turned(M_PI / 4), {0, 0}, {1, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SdlDraw d;
+    memset(&d, 0, sizeof d);
+    d.texture = texture;
+    const SDL_FPoint uv[4] = {{c.uv0.x, c.uv0.y}, {c.uv1.x, c.uv0.y}, {c.uv1.x, c.uv1.y}, {c.uv0.x, c.uv1.y}};
+    for (int i = 0; i < 4; i++) d.corners[i] = SDL_Vertex{c.c.at[i], SDL_Color{255, 255, 255, 255}, uv[i]};
+    EXPECT_EQ(sdl_pixel_for_pixel(d), c.texel_for_pixel);
+  }
+  kit_release(picture);
+}
+
+// A picture loaded for the window keeps the pixels the window shows; drawn at its fit
+// as the slideshow draws it, it lands texel for pixel and is sampled unfiltered. Drawn
+// larger, it is filtered again.
+TEST_F(SdlFrame, APictureAtItsFitLandsTexelForPixel) {
+  std::vector<uint32_t> cells(800 * 600);
+  for (size_t i = 0; i < cells.size(); i++) cells[i] = (i % 800) < 400 ? kWhite : kBlue;
+  // Without an alpha channel: only an opaque picture keeps fewer pixels.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(cells.data(), 800, 600, 32, 800 * 4,
+                                                      SDL_PIXELFORMAT_RGB888);
+  std::string path = temp / "cells.png";
+  ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+  int picture = kit_picture_upload(kit_picture_load(path.c_str(), KitPictureRoom{320, 240, 1}), -1);
+  ASSERT_GT(picture, 0);
+  SDL_Texture* texture = nullptr;
+  SDL_Rect rect;
+  bool alpha = false;
+  ASSERT_TRUE(sdl_image_source(picture, &texture, &rect, &alpha));
+  EXPECT_EQ(rect.w, 320);
+  EXPECT_EQ(rect.h, 240);
+  float fit = static_cast<float>(std::min(320.0 / 800, 240.0 / 600));
+  struct Case {
+    const char* name;
+    double zoom;
+    bool texel_for_pixel;
+  } const cases[] = {{"at its fit", 1.0, true}, {"zoomed", 1.1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit_clear_target();
+    kit_draw_pivot(160, 120, 400, 300, static_cast<float>(c.zoom * fit), 0.0, picture, 0, 0, 0);
+    int recorded = 0;
+    const ::SdlDraw* draws = sdl_frame_recorded(&recorded);
+    ASSERT_EQ(recorded, 1);
+    EXPECT_EQ(sdl_pixel_for_pixel(draws[0]), c.texel_for_pixel);
+    EXPECT_EQ(pixel(kBackBuffer, 100, 120) | kBlack, kWhite);
+    EXPECT_EQ(pixel(kBackBuffer, 220, 120) | kBlack, kBlue);
+    kit_present();
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(texture, &mode);
+    EXPECT_EQ(mode, c.texel_for_pixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  }
+  kit_release(picture);
+}
+
+// Drawn larger than its pixels, a picture is filtered: where two colours meet, the
+// pixels between them blend; also right after it was drawn texel for pixel, unfiltered.
+TEST_F(SdlFrame, StretchedPicturesAreStillFiltered) {
+  std::vector<uint32_t> halves(300 * 220);
+  for (size_t i = 0; i < halves.size(); i++) halves[i] = i % 300 < 150 ? kRed : kGreen;
+  int picture = make_image(300, 220, halves.data());
+  ASSERT_GT(picture, 0);
+  auto blended = [&](int y, int w) {
+    std::vector<uint32_t> row = grab(kBackBuffer, 0, y, w, 1);
+    int n = 0;
+    for (uint32_t p : row) n += red(p) > 16 && red(p) < 240;
+    return n;
+  };
+  kit_clear_target();
+  kit_draw(0, 0, picture, 0);
+  EXPECT_EQ(pixel(kBackBuffer, 149, 100) | kBlack, kRed);
+  EXPECT_EQ(pixel(kBackBuffer, 150, 100) | kBlack, kGreen);
+  EXPECT_EQ(blended(100, 300), 0);
+  kit_present();
+  kit_clear_target();
+  kit_draw_stretched(-140, 0, 460, 220, picture, 0);  // twice as wide, the halves meeting at 160
+  EXPECT_GE(blended(100, 320), 2);
+  kit_present();
+  kit_clear_target();
+  kit_draw_stretched(0, 0, 64, 64, sheet, 0);  // 16 x 16 texels, red left of green
+  EXPECT_GE(blended(10, 64), 2);
+  EXPECT_EQ(pixel(kBackBuffer, 4, 10) | kBlack, kRed);
+  EXPECT_EQ(pixel(kBackBuffer, 60, 10) | kBlack, kGreen);
+  kit_release(picture);
+}
+
+}  // namespace
+
+namespace {
+
+// An opaque picture sets every pixel it covers: the clear leaves those pixels out and so
+// do the draws beneath it that lie wholly under it. What shows is what the same draws
+// give on an off-screen cleared whole, and nothing of the frame before shows through.
+TEST_F(SdlFrame, TheClearAndTheDrawsBeneathLeaveOutThePixelsAPictureSets) {
+  std::vector<uint32_t> cells(240 * 180);
+  for (size_t i = 0; i < cells.size(); i++) cells[i] = (i / 240 + i % 240) % 3 ? kRed : kGreen;
+  int picture = make_image(240, 180, cells.data());
+  ASSERT_GT(picture, 0);
+  int reference = kit_make_screen(320, 240, 0);
+  ASSERT_GT(reference, 0);
+  struct Case {
+    const char* name;
+    float x, y;           // where the picture's centre lands
+    double scale, angle;  // the picture drawn last, over the panels
+    bool panel_inside;    // a box beneath it, wholly under it
+    bool panel_across;    // a box beneath it across its edge
+    int cover;            // the fade's cover over all, 0: none
+    int draws;            // made, the clear not counted
+  } const cases[] = {
+      {"texel for pixel", 160, 120, 1, 0, false, false, 0, 1},
+      {"a panel beneath it", 160, 120, 1, 0, true, false, 0, 1},
+      {"a panel across its edge", 160, 120, 1, 0, false, true, 0, 2},
+      {"under the cover", 160, 120, 1, 0, true, true, 128, 2},
+      {"off whole pixels", 160.3f, 120.6f, 1, 0, true, false, 0, 1},
+      {"shrunk", 160, 120, 0.7, 0, true, false, 0, 1},
+      {"a quarter turn", 160, 120, 1, 1.5708, true, false, 0, 1},
+      {"filling the window", 160, 120, 1.5, 0, true, true, 0, 1},
+      {"turned by an eighth", 160, 120, 0.5, M_PI / 4, true, false, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scene = [&] {
+      kit_clear_target();
+      if (c.panel_inside) kit_draw_box(100, 80, 140, 120, kit_colour(0, 0, 255), 1, 1);
+      if (c.panel_across) kit_draw_box(10, 10, 120, 60, kit_colour(255, 255, 0), 1, 1);
+      kit_draw_pivot(c.x, c.y, 120, 90, c.scale, c.angle, picture, 0, 0, 0);
+      if (c.cover > 0) {
+        kit_blend(kBlendPremultiplied, c.cover);
+        kit_draw_box(0, 0, 320, 240, kit_colour(0, 0, 0), 1, 1);
+        kit_blend(kBlendPremultiplied, 255);
+      }
+    };
+    kit_set_target(reference);
+    scene();
+    std::vector<uint32_t> expected = grab(reference, 0, 0, 320, 240);
+    for (int i = 0; i < 2; i++) {  // white in every buffer the window swaps
+      kit_set_target(kBackBuffer);
+      kit_clear_target();
+      kit_draw_box(0, 0, 320, 240, kWhite, 1, 1);
+      kit_present();
+    }
+    kit_set_target(kBackBuffer);
+    scene();
+    int recorded = 0;
+    const ::SdlDraw* draws = sdl_frame_recorded(&recorded);
+    ASSERT_GT(recorded, 0);
+    int last = recorded - 1 - (c.cover > 0);
+    ASSERT_EQ(draws[last].pass, kPassCopy);  // the picture is known opaque
+    std::vector<uint32_t> shown = grab(kBackBuffer, 0, 0, 320, 240);
+    EXPECT_EQ(sdl_frame_draws_made(), c.draws);
+    int wrong = 0;
+    for (int i = 0; i < 320 * 240; i++) {
+      if (!close_rgb(shown[i], expected[i], 1) && wrong++ < 5) {
+        ADD_FAILURE() << "at " << i % 320 << "," << i / 320 << std::hex << " got " << shown[i] << " expected "
+                      << expected[i];
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    kit_present();
+  }
+  kit_release(reference);
+  kit_release(picture);
 }
 
 }  // namespace
