@@ -23,6 +23,11 @@ struct SdlTexture {
   std::string source;
   PictureFileId file;  // the file as it was read, which the sharper pixels must come from
   int sharper = -1;    // a background load of the same picture with more pixels
+  // Loaded in the background from this file for this room, its pixels as a load of
+  // the same file for the same room would make them (empty: made otherwise).
+  std::string loaded_from;
+  KitPictureRoom room;
+  bool premultiplied = true;
 };
 
 // kKindImage and kKindScreen data: a rectangle of a shared texture, in the
