@@ -34,6 +34,8 @@ void kit_handle_remove(int handle);
 SDL_Renderer* kit_renderer();                   // null before kit_start
 SDL_Window* kit_window();
 bool kit_started();
+// Any thread: ends a kit_wait_input of the window thread, for news no timer foretells.
+void kit_wake_window();
 
 // ---- texture changes (sdl) ----------------------------------------------
 // Window thread. A texture's pixels are about to change (an upload, a draw into it);

@@ -52,6 +52,9 @@ int playback_next_change_ms();
 int ms_until_position(int ms);
 // Until the frame that polls the playing sound's position.
 int ms_until_poll();
+// The media half changes nothing by itself before input or its next timed change: a
+// sound plays, a failed item halts, or there is nothing to play.
+bool media_at_rest();
 // Releases a playing movie or sound and goes idle; any other state is left alone.
 void close_media();
 // 1 holds the playing movie or sound where it is, 0 plays it on from there.

@@ -103,6 +103,8 @@ static int load_thread(void* data) {
   if (orphan) {
     free_results(p);
     delete p;
+  } else {
+    kit_wake_window();  // a window thread resting may take it now
   }
   std::lock_guard<std::mutex> hold(g_running_lock);
   g_running--;

@@ -167,6 +167,7 @@ bool sdl_video_ready();            // the video subsystem, started on first use
 void sdl_pump_events();
 void sdl_handles_end();
 void sdl_input_reset();
+void sdl_wake_start();             // the event kit_wake_window sends, made once
 uint8_t sdl_scan_code(SDL_Scancode scancode);  // DirectInput scan code, 0 none
 int sdl_max_texture_size();        // 0 before the renderer exists
 extern std::atomic<bool> sdl_premultiply_images;  // read by loader threads
