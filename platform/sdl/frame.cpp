@@ -132,6 +132,16 @@ void draw_pending() {
     SDL_Rect set = sdl_draw_covers(pending[i]);
     if (area(set) > area(hole)) hole = set;
   }
+  int kept = 0, only = 0;
+  for (int i = 0; i < pending_count; i++) {
+    if (keep[i] == 0) continue;
+    kept++;
+    only = i;
+  }
+  if (kept == 1 && sdl_picture_copy(keep[only] == 1 ? pending[only] : darkened(pending[only], keep[only]), w, h)) {
+    draws_made = 1;
+    return;
+  }
   // A movie copied as it is over the whole window needs no clear at all.
   if (!(first_draw_covers_window(r) && keep[0] == 1)) {
     clear_around(r, hole, w, h);
