@@ -47,6 +47,17 @@ class SdlFrame : public SdlKit {
     kit_present();
     return sdl_present_count() - before;
   }
+  // Two grabs of the 320 x 240 window agree within a level in every pixel.
+  static void expect_same_window(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& expected) {
+    int wrong = 0;
+    for (int i = 0; i < 320 * 240; i++) {
+      if (!close_rgb(shown[i], expected[i], 1) && wrong++ < 5) {
+        ADD_FAILURE() << "at " << i % 320 << "," << i / 320 << std::hex << " got " << shown[i] << " expected "
+                      << expected[i];
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
   int sheet = -1;
 };
 
@@ -671,14 +682,7 @@ TEST_F(SdlFrame, APictureAloneIsCopiedAndShowsWhatTheRendererDraws) {
     const int before = sdl_picture_copies();
     const std::vector<uint32_t> copied = window_after(true, c.draw);
     EXPECT_EQ(sdl_picture_copies() - before, c.copied ? 1 : 0);
-    int wrong = 0;
-    for (int i = 0; i < 320 * 240; i++) {
-      if (!close_rgb(copied[i], drawn[i], 1) && wrong++ < 5) {
-        ADD_FAILURE() << "at " << i % 320 << "," << i / 320 << std::hex << " copied " << copied[i] << " drawn "
-                      << drawn[i];
-      }
-    }
-    EXPECT_EQ(wrong, 0);
+    expect_same_window(copied, drawn);
   }
   sdl_test_renderer_software(-1);
   kit_release(opaque);
@@ -780,14 +784,7 @@ TEST_F(SdlFrame, TheClearAndTheDrawsBeneathLeaveOutThePixelsAPictureSets) {
     ASSERT_EQ(draws[last].pass, kPassCopy);  // the picture is known opaque
     std::vector<uint32_t> shown = grab(kBackBuffer, 0, 0, 320, 240);
     EXPECT_EQ(sdl_frame_draws_made(), c.draws);
-    int wrong = 0;
-    for (int i = 0; i < 320 * 240; i++) {
-      if (!close_rgb(shown[i], expected[i], 1) && wrong++ < 5) {
-        ADD_FAILURE() << "at " << i % 320 << "," << i / 320 << std::hex << " got " << shown[i] << " expected "
-                      << expected[i];
-      }
-    }
-    EXPECT_EQ(wrong, 0);
+    expect_same_window(shown, expected);
     kit_present();
   }
   kit_release(reference);
