@@ -138,10 +138,14 @@ void draw_pending() {
     kept++;
     only = i;
   }
-  if (kept == 1 && sdl_picture_copy(keep[only] == 1 ? pending[only] : darkened(pending[only], keep[only]), w, h)) {
-    draws_made = 1;
+  // A picture alone, or nothing, may be copied in whole.
+  SdlDraw alone;
+  if (kept == 1) alone = keep[only] == 1 ? pending[only] : darkened(pending[only], keep[only]);
+  if (kept <= 1 && sdl_picture_copy(kept == 1 ? &alone : nullptr, w, h)) {
+    draws_made = kept;
     return;
   }
+  sdl_picture_copy_unused();
   // A movie copied as it is over the whole window needs no clear at all.
   if (!(first_draw_covers_window(r) && keep[0] == 1)) {
     clear_around(r, hole, w, h);

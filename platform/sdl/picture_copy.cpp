@@ -27,10 +27,15 @@ constexpr GLint kPacked[] = {0, 0, 0, 4};
 std::vector<uint32_t> texels;
 SDL_Texture* texels_of = nullptr;
 uint64_t texels_generation = 0;
-// The window-sized copy texture the frame is made in.
+// The window-sized copy texture the frame is made in, and whether it holds only black.
 SDL_Texture* frame_texture = nullptr;
 int frame_w = 0, frame_h = 0;
+bool frame_black = false;
 int copies = 0;
+// Frames drawn the usual way in a row; after this many the copy's memory goes (a movie
+// plays, the menu stays up).
+constexpr int kFramesBeforeLettingGo = 600;
+int drawn_otherwise = 0;
 
 bool near_whole(float v, long* out) {
   *out = std::lround(v);
@@ -92,25 +97,52 @@ bool frame_texture_for(int w, int h) {
   frame_texture = kit_copy_texture_new(w, h);
   frame_w = frame_texture ? w : 0;
   frame_h = frame_texture ? h : 0;
+  frame_black = false;
   return frame_texture != nullptr;
 }
 
-// Each colour scaled by k / 255, rounded as the renderer rounds; opaque. Red and blue
-// go through together, 16 bits apart.
-void scale_row(const uint32_t* from, uint32_t* to, long n, uint32_t k) {
-  for (long i = 0; i < n; i++) {
-    const uint32_t p = from[i];
-    uint32_t rb = (p & 0x00FF00FFu) * k + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t g = (p >> 8 & 0xFFu) * k + 0x80u;
-    g = ((g + (g >> 8)) >> 8) & 0xFFu;
-    to[i] = 0xFF000000u | rb | g << 8;
+bool put_in_window(int w, int h) {
+  if (!sdl_window_copy(frame_texture, SDL_Rect{0, 0, w, h})) return false;
+  copies++;
+  drawn_otherwise = 0;
+  return true;
+}
+
+// A window of black, while pictures are being copied (the cover closed between two).
+bool copy_black(int w, int h) {
+  if (!frame_texture || frame_w != w || frame_h != h || !sdl_renderer_is_software()) return false;
+  if (!frame_black) {
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame_texture, nullptr, &locked, &pitch) != 0) return false;
+    for (int y = 0; y < h; y++) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + y * static_cast<long>(pitch));
+      std::fill(row, row + w, 0xFF000000u);
+    }
+    SDL_UnlockTexture(frame_texture);
+    frame_black = true;
   }
+  return put_in_window(w, h);
+}
+
+// Each colour scaled by k / 255, rounded as the renderer rounds; opaque. Byte by byte
+// in 16 bits, which the compiler does many at a time.
+void scale_row(const uint32_t* from, uint32_t* to, long n, uint32_t k) {
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(from);
+  uint8_t* out = reinterpret_cast<uint8_t*>(to);
+  const uint16_t by = static_cast<uint16_t>(k);
+  for (long i = 0; i < 4 * n; i++) {
+    const uint16_t t = static_cast<uint16_t>(in[i] * by + 128);
+    out[i] = static_cast<uint8_t>((t + (t >> 8)) >> 8);
+  }
+  for (long i = 0; i < n; i++) to[i] |= 0xFF000000u;
 }
 
 }  // namespace
 
-bool sdl_picture_copy(const SdlDraw& d, int w, int h) {
+bool sdl_picture_copy(const SdlDraw* alone, int w, int h) {
+  if (!alone) return copy_black(w, h);
+  const SdlDraw& d = *alone;
   if (!d.texture || (d.pass != kPassCopy && d.pass != kPassBlend) || w <= 0 || h <= 0) return false;
   if (!sdl_renderer_is_software() || !sdl_window_copy_ready() || !sdl_pixel_for_pixel(d)) return false;
   const SDL_Color k = d.corners[0].color;
@@ -142,9 +174,12 @@ bool sdl_picture_copy(const SdlDraw& d, int w, int h) {
     std::fill(row + right, row + w, 0xFF000000u);
   }
   SDL_UnlockTexture(frame_texture);
-  if (!sdl_window_copy(frame_texture, SDL_Rect{0, 0, w, h})) return false;
-  copies++;
-  return true;
+  frame_black = false;
+  return put_in_window(w, h);
+}
+
+void sdl_picture_copy_unused() {
+  if (frame_texture && ++drawn_otherwise >= kFramesBeforeLettingGo) sdl_picture_copy_end();
 }
 
 int sdl_picture_copies() { return copies; }
@@ -153,6 +188,8 @@ void sdl_picture_copy_end() {
   if (frame_texture) kit_texture_destroy(frame_texture);
   frame_texture = nullptr;
   frame_w = frame_h = 0;
+  frame_black = false;
+  drawn_otherwise = 0;
   texels.clear();
   texels.shrink_to_fit();
   texels_of = nullptr;

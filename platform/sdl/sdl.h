@@ -158,10 +158,12 @@ SdlDraw sdl_window_copy_draw(SDL_Texture* texture, const SDL_Rect& to, int room_
 void sdl_window_copy_forget(SDL_Texture* texture);  // the texture is being destroyed
 int sdl_window_copies();  // copies made since the program started (test hook)
 void sdl_window_copy_end();
-// The window's whole frame when it is the one draw d, a picture drawn texel for pixel,
-// upright, over black (picture_copy.cpp): made on the CPU and copied in. False: the
-// frame is drawn the usual way.
-bool sdl_picture_copy(const SdlDraw& d, int w, int h);
+// The window's whole frame when it is the one draw alone, a picture drawn texel for
+// pixel, upright, over black (picture_copy.cpp), or, while pictures are copied, when
+// it is black (alone null): made on the CPU and copied in. False: the frame is drawn
+// the usual way, which sdl_picture_copy_unused is then told.
+bool sdl_picture_copy(const SdlDraw* alone, int w, int h);
+void sdl_picture_copy_unused();
 int sdl_picture_copies();  // frames made so since the program started (test hook)
 void sdl_picture_copy_end();
 // A movie drawn onto these corners, copied when it can be (see movie_copy.cpp);

@@ -665,7 +665,9 @@ TEST_F(SdlFrame, APictureAloneIsCopiedAndShowsWhatTheRendererDraws) {
       {"mirrored", [&] { kit_draw_pivot(160, 120, 100, 75, 1.0, 0.0, opaque, 0, 1, 0); }, false},
       {"a quarter turn", [&] { kit_draw_pivot(160, 120, 100, 75, 1.0, 1.5708, opaque, 0, 0, 0); }, false},
       {"stretched", [&] { kit_draw_stretched(10, 10, 310, 235, opaque, 0); }, false},
-      {"cover closed", [&] { kit_draw(60, 45, opaque, 0), under_cover(255); }, false},
+      // A black window is copied too once pictures have been.
+      {"cover closed", [&] { kit_draw(60, 45, opaque, 0), under_cover(255); }, true},
+      {"nothing drawn", [] {}, true},
   };
   auto window_after = [&](bool software, const std::function<void()>& draw) {
     sdl_test_renderer_software(software ? 1 : 0);
@@ -687,6 +689,32 @@ TEST_F(SdlFrame, APictureAloneIsCopiedAndShowsWhatTheRendererDraws) {
   sdl_test_renderer_software(-1);
   kit_release(opaque);
   kit_release(translucent);
+}
+
+// The window-sized copy stays while pictures are copied, a black window between two
+// included, and goes once frames have been drawn the usual way for ten seconds' worth
+// (a movie plays, the menu stays up): a black window is then cleared again.
+TEST_F(SdlFrame, TheCopyIsLetGoWhenFramesAreDrawnTheUsualWay) {
+  if (!sdl_window_copy_ready()) GTEST_SKIP() << "the renderer cannot copy into the window";
+  sdl_test_renderer_software(1);
+  std::vector<uint32_t> grey(100 * 80, 0xFF808080u);
+  const int picture = make_image(100, 80, grey.data());
+  auto copied = [&](const std::function<void()>& draw) {
+    const int before = sdl_picture_copies();
+    presents_of(draw);
+    return sdl_picture_copies() - before;
+  };
+  EXPECT_EQ(copied([&] { kit_draw(10, 10, picture, 0); }), 1);
+  EXPECT_EQ(copied([] {}), 1) << "black between two pictures";
+  for (int i = 0; i < 599; i++) {
+    EXPECT_EQ(copied([&] { kit_draw_stretched(0, 0, 120 + i % 2, 90, picture, 0); }), 0);
+  }
+  EXPECT_EQ(copied([] {}), 1) << "let go too soon";
+  for (int i = 0; i < 600; i++) copied([&] { kit_draw_stretched(0, 0, 120 + i % 2, 90, picture, 0); });
+  EXPECT_EQ(copied([] {}), 0);
+  EXPECT_EQ(copied([&] { kit_draw(10, 10, picture, 0); }), 1) << "made again for a picture";
+  sdl_test_renderer_software(-1);
+  kit_release(picture);
 }
 
 // Drawn larger than its pixels, a picture is filtered: where two colours meet, the
