@@ -155,12 +155,13 @@ int wait_for(int lead) {
 // loop does would be seen or heard sooner for running 60 times a second, so it sleeps
 // until the next timed change, waking at once on input or news from the kit. Its
 // timers count the time that passed. Not while something counts frames (a held key or
-// button, the subtitles), a load, a scan, a fade or a volume fade runs, or a movie is
-// on the screen.
+// button, the subtitles) or holds input back (the key delay, the window lock, a command
+// cooldown), a load, a scan, a fade or a volume fade runs, or a movie is on the screen.
 bool may_rest() {
   return quiet_frames >= kQuietBeforeRest && media_at_rest() && load_kind == kLoadNone && !folder_scan_pending() &&
          subtitle_file_pending() == 0 && volume_fade_direction == -1 && !fade_in_motion() && mouse_left == 0 &&
-         mouse_right == 0 && !key_held && !(subtitles_found == 1 && subtitles_on == 1);
+         mouse_right == 0 && !key_held && key_delay_ms <= 0 && window_lock_ms == 0 && command_cooldown < 1 &&
+         !(subtitles_found == 1 && subtitles_on == 1);
 }
 
 // Milliseconds from now until the engine's or the interface's next timed change.
@@ -222,19 +223,18 @@ void pace_frame(bool catching_up) {
 
 }  // namespace
 
-// A rest cut short by input is counted by a frame of its own that reads none: the
-// timers count the time the loop slept, and a timer the input starts in the next frame
-// does not lose it.
+// A rest cut short by input is counted by a frame of its own that reads none, as the
+// rest was: no key down, no button, the pointer where it was. The timers count the
+// time the loop slept (the key delay too), and a timer the input starts in the next
+// frame does not lose it.
 int run_frame() {
   const bool catching_up = rest_cut_short;
   rest_cut_short = false;
-  if (!catching_up) {
-    char keys[256];
-    kit_key_state(keys);
-    key_held = any_key_down(keys);
-    map_keys(keys);
-    if (kit_quit_requested(1)) return kFrameClose;
-  }
+  char keys[256] = {};
+  if (!catching_up) kit_key_state(keys);
+  key_held = any_key_down(keys);
+  map_keys(keys);
+  if (!catching_up && kit_quit_requested(1)) return kFrameClose;
   continue_folder_scan();
   if (!catching_up) read_mouse_and_drop();
   playback_update(1.0, 0.0);

@@ -253,6 +253,41 @@ TEST_F(RestingSound, InputEndsARestAtOnce) {
   }
 }
 
+// Input that comes for one reading after a rest is taken: what held the input before
+// it back (the key delay, the window lock) ran out before the loop slept.
+TEST_F(RestingSound, InputAfterARestIsNotHeldBack) {
+  constexpr int kRight = 0xCD;
+  struct Case {
+    const char* what;
+    std::function<void(bool)> set;  // the input down, or up
+    std::function<int()> seen;      // changes each time the input acts
+  } const cases[] = {
+      {"a key and the key delay", [](bool down) { fake.keys[kRight] = down; }, [] { return play_ms; }},
+      {"a right click and the window lock", [](bool down) { fake.mouse_buttons = down ? 2 : 0; },
+       [] { return window_framed; }},
+  };
+  play_sound("/long.mp3", 600000);
+  for (const Case& c : cases) {
+    for (int after : {100, 600}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << after << " ms into a rest");
+      resting();
+      const int before = c.seen();
+      c.set(true);
+      frame();
+      c.set(false);
+      frames(2);
+      const int first = c.seen();
+      ASSERT_NE(first, before) << "the input before the rest";
+      input_cuts_a_rest(after);
+      c.set(true);
+      frame();
+      c.set(false);
+      frames(2);
+      EXPECT_NE(c.seen(), first) << "the input after the rest";
+    }
+  }
+}
+
 // News from the kit ends a rest at once: a sound whose reads fail stops before its end
 // and no timer foretells it.
 TEST_F(RestingSound, NewsFromTheKitEndsARestAtOnce) {
@@ -287,6 +322,14 @@ TEST_F(RestingSound, NoRestWhileAnythingMovesOrCountsFrames) {
       {"a picture loads", [] { load_kind = kLoadImage; }},
       {"the cover fades", [] { fade_level[kFadeImage] = kFadeBlack; }},
       {"a key is held", [] { fake.keys[0x2A] = 1; }},
+      {"a key's delay runs", [] { key_delay_ms = 250; }},
+      {"a command's cooldown runs", [] { command_cooldown = 150; }},
+      {"the window lock runs",
+       [this] {
+         fake.mouse_buttons = 2;
+         frame();
+         fake.mouse_buttons = 0;
+       }},
   };
   play_sound("/long.mp3", 600000);
   for (const Case& c : cases) {
