@@ -37,9 +37,12 @@ int copies = 0;
 constexpr int kFramesBeforeLettingGo = 600;
 int drawn_otherwise = 0;
 
+// How far a single-precision fit may leave a corner off a whole pixel or texel.
+constexpr float kWholeSlack = 0.01f;
+
 bool near_whole(float v, long* out) {
   *out = std::lround(v);
-  return std::fabs(v - static_cast<float>(*out)) < 0.01f;
+  return std::fabs(v - static_cast<float>(*out)) < kWholeSlack;
 }
 
 // Where the draw puts its texels: the texel at (tx, ty) on the pixel at (x, y), n_w x
