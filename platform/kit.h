@@ -128,9 +128,10 @@ int kit_media_read_error(int handle);
 // ---- what a movie or sound presented (av) -------------------------------
 // 1 once the movie or sound has presented something: it played on through a whole
 // frame of the window (from one kit_key_state to the next) with a picture of it up, or
-// after a sample of it was played. 0 while it has not; -1 for no movie or sound. One
-// closed before a whole frame went by, or a sound that played out without a sample,
-// has presented nothing.
+// after a sample of it was played; or it played out to its end by itself with a picture
+// up or a sample played, within a frame or not. 0 while it has not; -1 for no movie or
+// sound. One closed before a whole frame went by, or a sound that played out without a
+// sample, has presented nothing.
 int kit_media_presented(int handle);
 
 // ---- background loading (av) --------------------------------------------

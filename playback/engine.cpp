@@ -237,6 +237,21 @@ bool poll_and_cut(bool sound) {
   return true;
 }
 
+// Whether the kit told the item's length. A movie whose frame count it does not know is
+// given one frame's length, so it is at its end as it starts, as is a sound of no length.
+bool length_told() {
+  if (media_state == kMediaMoviePlaying) return kit_movie_frames(media_handle) >= 0;
+  return kit_sound_length(media_handle) > 0;
+}
+
+// The position end waits until the item has shown or played something: an item shorter
+// than the close margin, or than a poll, would be at its end before it began. One whose
+// length is not told ends at once: nothing is known of where it ends.
+bool at_end_by_position(int64_t end_ms) {
+  if (play_ms < end_ms) return false;
+  return kit_media_presented(media_handle) == 1 || !length_told();
+}
+
 void movie_playing() {
   if (kit_movie_state(media_handle) <= 0 && !paused) {
     stopped_by_itself();
@@ -250,7 +265,7 @@ void movie_playing() {
   }
   media_on = 1;
   if (!poll_and_cut(false)) return;
-  if (int64_t(play_ms) >= int64_t(media_total_ms) - kMovieEndMarginMs) {
+  if (at_end_by_position(int64_t(media_total_ms) - kMovieEndMarginMs)) {
     engine_trace[kTraceEnd] = kEndByPosition;
     kit_movie_pause(media_handle, 0);
     natural_end();
@@ -264,7 +279,7 @@ void sound_playing() {
   }
   media_on = 1;
   if (!poll_and_cut(true)) return;
-  if (play_ms >= media_total_ms) {
+  if (at_end_by_position(media_total_ms)) {
     engine_trace[kTraceEnd] = kEndByPosition;
     kit_sound_stop(media_handle);
     natural_end();

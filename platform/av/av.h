@@ -333,6 +333,9 @@ void tvk_pump_remove_sound(TvkSound* s);
 // counts once it has played on through a whole frame.
 void tvk_movie_frame_passed(TvkMovie* m);
 void tvk_sound_frame_passed(TvkSound* s);
+// Window thread: the movie or sound, playing, came to its end by itself.
+void tvk_movie_played_out(TvkMovie* m);
+void tvk_sound_played_out(TvkSound* s);
 // Whether a sample of the voice was mixed since it was made.
 bool tvk_voice_heard(TvkVoice* voice);
 

@@ -323,5 +323,8 @@ void tvk_movie_advance(TvkMovie* m) {
   double hold = shown_duration(m);
   double end = m->shown_early || hold > kLongestHold ? m->shown_clock + std::min(hold, kTailHold)
                                                      : m->current_time + hold;
-  if (sound_done && clock >= end) end_now(m, clock);
+  if (sound_done && clock >= end) {
+    end_now(m, clock);
+    tvk_movie_played_out(m);
+  }
 }

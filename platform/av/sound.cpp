@@ -127,6 +127,7 @@ bool tvk_sound_active(TvkSound* s) {
     s->position = tvk_sound_position(s);
     s->playing = false;
     s->voice.playing = false;
+    tvk_sound_played_out(s);
   }
   return s->playing;
 }

@@ -128,6 +128,8 @@ void fake_media_tick(int64_t ms) {
     if (m.pos_ms >= end) {
       m.pos_ms = end;
       m.playing = false;
+      // Played out by itself: all it holds was shown, within a frame or not.
+      if (m.moved) m.presented = true;
     }
   }
 }
