@@ -96,7 +96,8 @@ void natural_end() {
   media_on = 0;
 }
 
-// The item's reads failed (its disk went away, a read error): it did not play out.
+// The item's reads failed and its file no longer answers (its disk went away): it did not
+// play out.
 // Its folder keeps the item and the point reached, so that the channel goes on there
 // once the disk is back. The player halts as after a failed load: a disk that stays
 // gone is not asked again and again, and the state file is not written for it.
@@ -109,13 +110,16 @@ void read_error_stop() {
   media_state = kMediaFailed;
 }
 
-// The kit says the item is no longer playing, and the user did not pause it.
+// The kit says the item is no longer playing, and the user did not pause it. A file
+// damaged at a spot whose disk still answers ends there: kept, it would stop there again
+// at every try and halt the channel for good.
 void stopped_by_itself() {
-  if (kit_media_read_error(media_handle) == 1) {
+  int reads = kit_media_read_error(media_handle);
+  if (reads == kReadsGone) {
     read_error_stop();
     return;
   }
-  engine_trace[kTraceEnd] = kEndStoppedByItself;
+  engine_trace[kTraceEnd] = reads == kReadsFailedHere ? kEndDamagedThere : kEndStoppedByItself;
   natural_end();
 }
 

@@ -144,6 +144,7 @@ struct FakeMediaFile {
   bool fail = false;      // the load fails when it completes
   bool blank = false;     // plays its length without a picture or a sample to present
   int read_error_ms = -1; // playing reaches this point and its reads fail: it stops there
+  bool damaged = false;   // and the file still answers (a bad sector), else its disk is gone
 };
 
 // A loaded movie or sound and what the program did with it.

@@ -276,5 +276,6 @@ int kit_sound_volume(int level, int handle) {
 int kit_media_read_error(int handle) {
   FakeMediaObject* m = ready(handle);
   if (!m) return -1;
-  return m->read_failed ? 1 : 0;
+  if (!m->read_failed) return kReadsWork;
+  return m->file.damaged ? kReadsFailedHere : kReadsGone;
 }
