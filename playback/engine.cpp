@@ -420,7 +420,31 @@ void apply_movie_speed() {
 
 void show_play_time() { caption_timer = 0; }
 
+namespace {
+
+bool media_load_pending() {
+  return (media_state == kMediaMovieLoading || media_state == kMediaSoundLoading) &&
+         (load_kind == kLoadMovie || load_kind == kLoadSound);
+}
+
+// As a failed load gives it up, a stored point that was to start it included.
+void give_up_media_load() {
+  kit_release(media_handle);
+  media_handle = -1;
+  load_kind = kLoadNone;
+  resume_pending = 0;
+  media_state = kMediaIdle;
+}
+
+}  // namespace
+
+bool media_in_hand() { return media_on == 1 || media_load_pending(); }
+
 void close_media() {
+  if (media_load_pending()) {
+    give_up_media_load();
+    return;
+  }
   if (media_state != kMediaMoviePlaying && media_state != kMediaSoundPlaying) return;
   media_handle = kit_release(media_handle) == 0 ? -1 : -2;
   media_state = kMediaIdle;
