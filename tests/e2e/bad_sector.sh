@@ -8,11 +8,6 @@ start_x
 
 clips="$work/media/clips"
 mkdir -p "$clips" "$settings"
-ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
-clip() {  # clip SECONDS FILE
-  ff -f lavfi -i "testsrc2=size=320x240:rate=25:duration=$1" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$1" \
-     -c:v libx264 -preset veryfast -b:v 1M -pix_fmt yuv420p -c:a aac -ac 2 -movflags +faststart "$2"
-}
 clip 3 "$clips/01 first.mp4"
 clip 30 "$clips/02 bad sector.mp4"
 clip 3 "$clips/03 third.mp4"
