@@ -15,6 +15,11 @@ write_folder_list "$clips"
 write_state 60 1
 open_wait_s=20
 
+# Held a little, as a person presses it: a tap shorter than a frame is another matter.
+quit_key() {
+  xdotool windowfocus "$win" 2>/dev/null || true
+  xdotool keydown ctrl+q sleep 0.2 keyup ctrl+q
+}
 chosen() { basename "$(resume_path)" 2>/dev/null | cut -c1-2; }
 # wait_chosen NN SECONDS: the state file names NN as the item chosen.
 wait_chosen() {
@@ -29,7 +34,7 @@ xdotool mousemove 1599 899
 slow_disk "$clips" SLOWDISK_OPEN_MS=$((open_wait_s * 1000)) SLOWDISK_OPEN_NAME="02 waking"
 start_player
 win=$(wait_window 90)
-xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool windowfocus "$win" 2>/dev/null || true
 wait_chosen 02 60 || fail "02 was not chosen: $(chosen)"
 waiting_since=$SECONDS
 sleep 2  # well inside the wait
@@ -39,7 +44,7 @@ stepped_after=$((SECONDS - waiting_since))
 echo "03 chosen ${stepped_after} s after 02, whose open waits ${open_wait_s} s"
 [ "$stepped_after" -lt "$open_wait_s" ] || fail "03 came only once 02's open was over"
 kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
-xdotool key --window "$win" ctrl+q
+quit_key
 wait_exit "$player_pid" 30 || fail "Ctrl+Q did not end the player"
 
 # A run whose first item waits on its disk: Ctrl+Q while it waits.
@@ -50,7 +55,7 @@ win=$(wait_window 90)
 wait_chosen 01 60 || fail "01 was not chosen: $(chosen)"
 asked=$SECONDS
 sleep 2
-xdotool key --window "$win" ctrl+q
+quit_key
 wait_exit "$player_pid" $((open_wait_s + 10)) || fail "Ctrl+Q did not end the player"
 ended_after=$((SECONDS - asked))
 echo "Ctrl+Q 2 s into the wait: the player ended ${ended_after} s after 01 was chosen"
