@@ -55,7 +55,10 @@ int ms_until_poll();
 // The media half changes nothing by itself before input or its next timed change: a
 // sound plays, a failed item halts, or there is nothing to play.
 bool media_at_rest();
-// Releases a playing movie or sound and goes idle; any other state is left alone.
+// A movie or sound plays in this frame, or its load is pending.
+bool media_in_hand();
+// Releases a playing movie or sound, or gives up its pending load (it reads no more),
+// and goes idle; any other state is left alone.
 void close_media();
 // 1 holds the playing movie or sound where it is, 0 plays it on from there.
 void hold_media(int hold);
