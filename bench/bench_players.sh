@@ -113,8 +113,9 @@ slideshow_case() {
 
 # ---- one picture left up beside feh and mpv ---------------------------------------
 # A folder holding one of the pictures, 3 s a picture, for 40 s: this player changes the
-# picture for itself at each picture time (the same one, loaded again), its fade's cover
-# closing and opening over it, while feh and mpv show the picture and leave it be.
+# picture for itself at each picture time (the same one again, its pixels kept while the
+# file is unchanged), its fade's cover closing and opening over it, while feh and mpv
+# show the picture and leave it be.
 one_picture_case() {
   local one_seconds=40 results="$work/one" one="$work/one-picture" round i p line
   local players=("${picture_players[@]}" mpv)
