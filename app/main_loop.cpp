@@ -34,7 +34,9 @@ namespace {
 constexpr float kFramePeriodMs = 16.666666f;
 constexpr int kWholePeriodMs = 16;
 constexpr int kQuietBeforeRest = 3;  // frames in a row that changed nothing on the screen
-constexpr int kRestMs = 50;          // a rest sleeps through about three ticks at most
+// A rest lasts until the next timed change, input or news from the kit; a change that
+// none of them announces is still seen within this.
+constexpr int kLongestRestMs = 1000;
 // A rest ends when a timed change falls due; the frame it falls due in and the one
 // that shows it run at the full rate.
 constexpr int kFramesAfterChange = 2;
@@ -45,6 +47,7 @@ int pacing_tick = 0;
 bool pacing_started = false;
 int quiet_frames = 0;  // drawn frames in a row whose present found the screen as it was
 bool key_held = false;  // a key is down in this frame
+bool rest_cut_short = false;  // the last rest ended for input or news before its time
 
 void read_mouse_and_drop() {
   mouse_left = kit_mouse_buttons() & 1;
@@ -148,14 +151,16 @@ int wait_for(int lead) {
   return due > earliest ? due : earliest;
 }
 
-// A sound playing under a screen that does not change: nothing the loop does would be
-// seen or heard sooner for running 60 times a second, so it sleeps through a few ticks,
-// waking at once on input and in time for the next timed change. Its timers count the
-// time that passed. Not while something counts frames (a held key or button, the
-// subtitles), a load, a fade or a volume fade runs, or a movie is on the screen.
+// A screen that does not change, with a sound or nothing playing under it: nothing the
+// loop does would be seen or heard sooner for running 60 times a second, so it sleeps
+// until the next timed change, waking at once on input or news from the kit. Its
+// timers count the time that passed. Not while something counts frames (a held key or
+// button, the subtitles) or holds input back (the key delay, the window lock, a command
+// cooldown), a load, a scan, a fade or a volume fade runs, or a movie is on the screen.
 bool may_rest() {
-  return quiet_frames >= kQuietBeforeRest && media_state == kMediaSoundPlaying && load_kind == kLoadNone &&
-         volume_fade_direction == -1 && !fade_in_motion() && mouse_left == 0 && mouse_right == 0 && !key_held &&
+  return quiet_frames >= kQuietBeforeRest && media_at_rest() && load_kind == kLoadNone && !folder_scan_pending() &&
+         subtitle_file_pending() == 0 && volume_fade_direction == -1 && !fade_in_motion() && mouse_left == 0 &&
+         mouse_right == 0 && !key_held && key_delay_ms <= 0 && window_lock_ms == 0 && command_cooldown < 1 &&
          !(subtitles_found == 1 && subtitles_on == 1);
 }
 
@@ -169,30 +174,37 @@ int next_change_in(int now) {
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
-// A rest of up to kRestMs beyond the lead, ended early for a timed change; false when
-// no rest longer than the lead is to be had.
+// A rest until the next timed change, at most kLongestRestMs; false when no rest
+// longer than the lead is to be had.
 bool rest(int* now) {
   if (frame_lag >= -1.0f || !may_rest()) return false;
   const int lead = static_cast<int>(-frame_lag);
-  int length = lead + kRestMs;
+  int length = kLongestRestMs;
   const int due = next_change_in(*now);
-  if (due < length) {
+  if (due <= length) {
     length = due;
     quiet_frames = kQuietBeforeRest - kFramesAfterChange;
   }
   if (length <= lead) return false;
-  kit_wait_input(length);
+  rest_cut_short = kit_wait_input(length) == 1;
   frame_lag = 0.0f;  // a rest is not made up
   *now = kit_now_ms();
   return true;
 }
 
-void pace_frame() {
+void pace_frame(bool catching_up) {
   if (draw_this_frame == 1) quiet_frames = kit_present() == 1 ? 0 : quiet_frames + 1;
   int now = kit_now_ms();
   if (!pacing_started) {
     pacing_tick = now;
     pacing_started = true;
+  }
+  if (catching_up) {
+    // The input that cut the rest short is read at once, in the next frame.
+    loop_frame_ms = kit_ms_between(pacing_tick, now);
+    pacing_tick = now;
+    if (draw_this_frame == 1) kit_clear_target();
+    return;
   }
   frame_lag += static_cast<float>(kit_ms_between(pacing_tick, now)) - kFramePeriodMs;
   if (frame_lag > 500.0f) frame_lag = 0.0f;
@@ -211,18 +223,24 @@ void pace_frame() {
 
 }  // namespace
 
+// A rest cut short by input is counted by a frame of its own that reads none, as the
+// rest was: no key down, no button, the pointer where it was. The timers count the
+// time the loop slept (the key delay too), and a timer the input starts in the next
+// frame does not lose it.
 int run_frame() {
-  char keys[256];
-  kit_key_state(keys);
+  const bool catching_up = rest_cut_short;
+  rest_cut_short = false;
+  char keys[256] = {};
+  if (!catching_up) kit_key_state(keys);
   key_held = any_key_down(keys);
   map_keys(keys);
-  if (kit_quit_requested(1)) return kFrameClose;
+  if (!catching_up && kit_quit_requested(1)) return kFrameClose;
   continue_folder_scan();
-  read_mouse_and_drop();
+  if (!catching_up) read_mouse_and_drop();
   playback_update(1.0, 0.0);
   int command = ui_update();
   update_cursor();
-  wheel_notches = kit_mouse_wheel(1);
+  wheel_notches = catching_up ? 0 : kit_mouse_wheel(1);
   handle_press(command);
   AfterWindowRules after = handle_window_rules(command);
   if (after == AfterWindowRules::kQuit) return kFrameQuit;
@@ -235,7 +253,7 @@ int run_frame() {
     relayout_ms -= 300;
     relayout();
   }
-  pace_frame();
+  pace_frame(catching_up);
   return kFrameGoOn;
 }
 

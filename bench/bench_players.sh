@@ -9,11 +9,13 @@
 # screen, and the CPU of the 1080p movie with the pointer moving over the window, which
 # keeps this player's menu and mpv's on-screen controller shown (see pacing_and_menu).
 # Then the pictures: the slideshow beside feh (see slideshow_case), and one picture left
-# up beside feh and mpv (see one_picture_case).
+# up beside feh and mpv (see one_picture_case); last a sound under a still picture beside
+# mpv --no-video (see still_sound_case).
 #
-# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [pictures|movies]
+# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [pictures|movies|still]
 # With "pictures" (or "slideshow") only the two picture cases run, with "movies" only the
-# movie table. The movie table has the decode floor beside the players (see run_floor).
+# movie table, with "still" one picture left up and a sound under a still picture beside
+# mpv --no-video (see still_sound_case). The movie table has the decode floor beside the players (see run_floor).
 # With BEFORE set to another build dir (say main's), the movie table and the picture cases
 # run that build too, as "before". mpv, feh and xdotool are installed with apt-get when
 # missing; mpv and feh only serve as yardsticks.
@@ -111,8 +113,9 @@ slideshow_case() {
 
 # ---- one picture left up beside feh and mpv ---------------------------------------
 # A folder holding one of the pictures, 3 s a picture, for 40 s: this player changes the
-# picture for itself at each picture time (the same one, loaded again), its fade's cover
-# closing and opening over it, while feh and mpv show the picture and leave it be.
+# picture for itself at each picture time (the same one again, its pixels kept while the
+# file is unchanged), its fade's cover closing and opening over it, while feh and mpv
+# show the picture and leave it be.
 one_picture_case() {
   local one_seconds=40 results="$work/one" one="$work/one-picture" round i p line
   local players=("${picture_players[@]}" mpv)
@@ -140,6 +143,67 @@ one_picture_case() {
   picture_table "$results" "$one_seconds" \
     "One picture left up: one 4000 x 3000 JPEG, 3 s a picture, 1440x810 window" "${players[@]}"
 }
+
+# ---- a sound under a still picture beside mpv --no-video ---------------------------
+# A 1920 x 1080 picture alone in its folder, 15.9 s a showing, with a sound given on the
+# command line: this player shows the picture and plays the sound, mpv only plays the
+# sound (no window). CPU seconds over 30 s of play from 5 s after the start.
+still_sound_case() {
+  local sound_seconds=30 results="$work/still-sound" still="$work/still" round i p line
+  local players=(tasvile mpv)
+  [ -n "$before" ] && players=(tasvile before mpv)
+  local n=${#players[@]}
+  mkdir -p "$still"
+  ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=1920x1080" -frames:v 1 -q:v 3 \
+    "$still/still.jpg"
+  ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \
+    -i "sine=frequency=440:sample_rate=48000:duration=$((sound_seconds + 20))" -ac 2 -c:a libmp3lame -b:a 192k \
+    "$work/still-sound.mp3"
+  : >"$results"
+  for round in 0 1 2; do
+    for ((i = 0; i < n; i++)); do
+      p=${players[$(((i + round) % n))]}
+      echo "sound under a still picture round $((round + 1)): $p" >&2
+      case $p in
+        tasvile | before)
+          local b=$build home
+          [ "$p" = before ] && b=$before
+          home=$(slideshow_home "$still" 1060)
+          read -r line < <(cd "$home/run" && env -u XDG_CONFIG_HOME HOME="$home" \
+            python3 "$here/play_measure.py" "$sound_seconds" sound "$b/tasvile" "$work/still-sound.mp3")
+          rm -rf "$home" ;;
+        mpv) read -r line < <(python3 "$here/play_measure.py" "$sound_seconds" sound mpv --no-config \
+          --really-quiet --no-video --ao=null "$work/still-sound.mp3") ;;
+      esac
+      echo "$p $line" >>"$results"
+    done
+  done
+  python3 - "$results" "$sound_seconds" "$(cut -d' ' -f1-3 /proc/loadavg)" "${players[@]}" <<'PY'
+import statistics, sys
+results, seconds, load, players = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+rows = [line.split() for line in open(results)]
+cpu = {p: [float(r[1]) for r in rows if r[0] == p] for p in players}
+def med(p):
+    return statistics.median(cpu[p])
+print()
+print(f"A sound under a still picture (1920 x 1080, 15.9 s a showing, 1440x810 window) beside "
+      f"mpv --no-video; CPU s per {seconds} s (user+system, all threads); median of 3 rounds; "
+      f"load average after the runs {load}")
+print()
+print("| player | CPU per round | median | median / mpv |")
+print("|---|---|---|---|")
+for p in players:
+    print(f"| {p} | {' '.join('%.2f' % v for v in cpu[p])} | {med(p):.2f} | {med(p) / med('mpv'):.2f} |")
+PY
+}
+
+if [ "${3:-}" = still ]; then
+  pictures_made
+  start_x
+  one_picture_case
+  still_sound_case
+  exit 0
+fi
 
 if [ "${3:-}" = pictures ] || [ "${3:-}" = slideshow ]; then
   start_x
@@ -333,3 +397,4 @@ PY
 pacing_and_menu
 slideshow_case
 one_picture_case
+still_sound_case

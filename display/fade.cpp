@@ -11,7 +11,7 @@ int fade_target[2] = {0, 0};
 
 namespace {
 
-bool moved = false;  // a level changed in the last step
+bool moved = false;  // in the last step a level changed or was short of its target
 
 void step_channel(int c) {
   const int before = fade_level[c];
@@ -22,7 +22,8 @@ void step_channel(int c) {
     fade_level[c] += 15 * frame_ms;
     if (fade_level[c] > fade_target[c]) fade_level[c] = fade_target[c];
   }
-  if (fade_level[c] != before) moved = true;
+  // A step of no time moves nothing, yet the fade is still on its way.
+  if (fade_level[c] != before || fade_level[c] != fade_target[c]) moved = true;
 }
 
 void step_and_draw() {

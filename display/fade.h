@@ -13,5 +13,6 @@ int fade_overlay(int value, int immediate, int channel);
 // Raises the channel's request for this frame to at least level (tenths).
 void fade_request(int channel, int level);
 void fade_set(int channel, int level);
-// A level moved in the last step: the cover is fading in or out.
+// A level moved in the last step or is short of what was asked of it: the cover is
+// fading in or out.
 bool fade_in_motion();

@@ -261,8 +261,10 @@ int kit_drop_count();
 int kit_drop_path(char* buffer, int index);
 void kit_drop_clear();
 // Waits up to ms, ending as soon as input or a window event comes (which it leaves
-// for kit_key_state).
-void kit_wait_input(int ms);
+// for kit_key_state), or as soon as the kit has news that no timer foretells (a
+// background load finished, a sound played out). 1 when it ended early so, 0 when the
+// time ran out.
+int kit_wait_input(int ms);
 
 // ---- time and chance (posix) --------------------------------------------
 int kit_now_ms();

@@ -34,6 +34,8 @@ void kit_handle_remove(int handle);
 SDL_Renderer* kit_renderer();                   // null before kit_start
 SDL_Window* kit_window();
 bool kit_started();
+// Any thread: ends a kit_wait_input of the window thread, for news no timer foretells.
+void kit_wake_window();
 
 // ---- texture changes (sdl) ----------------------------------------------
 // Window thread. A texture's pixels are about to change (an upload, a draw into it);
@@ -74,6 +76,14 @@ struct KitPictureRoom {
   int h = 0;
   double zoom = 1;
 };
+// Which file a picture was read from, as it was then: where it lives, its size and
+// when it was last written. Unknown (size -1) when it changed while it was read.
+struct PictureFileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = -1;
+  int64_t modified_ns = 0;
+};
 // A decoded picture on its way to a texture.
 struct KitPicture;
 // Safe on any thread: its size checked from the header first (over the pixel cap
@@ -91,6 +101,18 @@ void kit_picture_free(KitPicture* picture);
 int kit_picture_upload(KitPicture* picture, int handle);
 // Window thread: the room of a picture loaded in the background now: the window.
 KitPictureRoom kit_picture_room();
+// A picture loaded again while it is still held needs no decoding: the same file,
+// unchanged, read for the same room, gives the same pixels. Window thread: a hold on
+// a picture held by some handle that was loaded from path for room, and the file it
+// was read from; null when there is none.
+struct KitPictureHeld;
+KitPictureHeld* kit_picture_hold(const char* path, const KitPictureRoom& room, PictureFileId* file);
+// Any thread: the file open at fd is file, unchanged since it was read.
+bool kit_picture_file_is(int fd, const PictureFileId& file);
+// Window thread: the held picture takes the handle (a pending one), sharing its
+// pixels; or the hold is let go. Either ends the hold.
+void kit_picture_hold_take(KitPictureHeld* held, int handle);
+void kit_picture_hold_free(KitPictureHeld* held);
 // The same as a surface with every pixel (for tests and tools), and its upload.
 SDL_Surface* kit_image_decode(const char* path);
 int kit_image_upload(SDL_Surface* surface, int handle);

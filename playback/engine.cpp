@@ -396,6 +396,19 @@ int playback_next_change_ms() {
   return cut < until ? cut : until;
 }
 
+bool media_at_rest() {
+  switch (media_state) {
+    case kMediaSoundPlaying:
+    case kMediaFailed:
+    case kMediaFailedPressed:
+      return true;
+    case kMediaIdle:
+      return library_ready() && total_media <= 0 && external_state < kOutsideRequested;
+    default:
+      return false;
+  }
+}
+
 void hold_media(int hold) {
   if (media_state == kMediaMoviePlaying) {
     if (hold) {

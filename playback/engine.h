@@ -52,6 +52,9 @@ int playback_next_change_ms();
 int ms_until_position(int ms);
 // Until the frame that polls the playing sound's position.
 int ms_until_poll();
+// The media half changes nothing by itself before input or its next timed change: a
+// sound plays, a failed item halts, or there is nothing to play.
+bool media_at_rest();
 // A movie or sound plays in this frame, or its load is pending.
 bool media_in_hand();
 // Releases a playing movie or sound, or gives up its pending load (it reads no more),

@@ -120,6 +120,11 @@ void update_menu_visibility() {
 int ui_next_change_ms() {
   if (menu_timer < 1) return kNoTimedChange;
   int until = menu_timer;
+  // The info page shows the play time and the length as polled.
+  if (menu_page == kPageInfo) {
+    const int poll = ms_until_poll();
+    return poll < until ? poll : until;
+  }
   if (menu_page != kPageControlBar) return until;
   // The top panel's display: each timer counts only while its part shows.
   int shown = volume_flash_ms > 0 ? volume_flash_ms : caption_timer > 0 ? caption_timer : kNoTimedChange;

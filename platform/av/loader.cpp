@@ -40,6 +40,12 @@ struct TvkPending {
   PendingWant want = kWantPictureOrMovie;
   std::string path;
   KitPictureRoom room;  // what a picture is decoded for
+  // A picture of this file for this room held by some handle (window thread only),
+  // the file it was read from, and whether the file opened is still that one.
+  KitPictureHeld* held = nullptr;
+  bool may_share = false;
+  PictureFileId held_file;
+  bool shares = false;
   KitPicture* picture = nullptr;
   TvkMovie* movie = nullptr;
   TvkSound* sound = nullptr;
@@ -65,6 +71,11 @@ static void load_now(TvkPending* p) {
   int fd = posix_open_regular(path);
   kit_load_moved(p->watch.get());
   if (fd < 0) return;
+  if (p->may_share && kit_picture_file_is(fd, p->held_file)) {
+    close(fd);
+    p->shares = true;
+    return;
+  }
   if (p->want == kWantSound) {
     p->sound = tvk_sound_open(path, fd, p->watch);
   } else if (kit_is_image_file(path)) {
@@ -92,6 +103,8 @@ static int load_thread(void* data) {
   if (orphan) {
     free_results(p);
     delete p;
+  } else {
+    kit_wake_window();  // a window thread resting may take it now
   }
   std::lock_guard<std::mutex> hold(g_running_lock);
   g_running--;
@@ -104,10 +117,19 @@ static void join(TvkPending* p) {
   p->worker = nullptr;
 }
 
+// Window thread.
+static void let_go_of_held(TvkPending* p) {
+  kit_picture_hold_free(p->held);
+  p->held = nullptr;
+}
+
 // Window thread: the loaded object takes the handle, or the handle goes.
 static void settle(int handle, TvkPending* p) {
   join(p);
-  if (p->picture) {
+  if (p->shares) {
+    kit_picture_hold_take(p->held, handle);
+    p->held = nullptr;
+  } else if (p->picture) {
     KitPicture* picture = p->picture;
     p->picture = nullptr;
     if (kit_picture_upload(picture, handle) < 0) {
@@ -122,6 +144,7 @@ static void settle(int handle, TvkPending* p) {
   } else {
     kit_handle_remove(handle);
   }
+  let_go_of_held(p);
   delete p;
 }
 
@@ -153,6 +176,10 @@ static int start_load(const char* path, PendingWant want, bool async) {
   p->watch->moved = tvk_now_stamp();
   if (async) {
     p->room = kit_picture_room();
+    if (want == kWantPictureOrMovie) {
+      p->held = kit_picture_hold(path, p->room, &p->held_file);
+      p->may_share = p->held != nullptr;
+    }
     int handle = kit_handle_add(kKindPending, p);
     {
       std::lock_guard<std::mutex> hold(g_running_lock);
@@ -210,6 +237,7 @@ void kit_load_ahead(const char* path, int sound) {
 static bool abandon_running(TvkPending* p) {
   std::lock_guard<std::mutex> hold(p->lock);
   if (p->done) return false;
+  let_go_of_held(p);  // the load's thread reads held_file only
   p->abandoned = true;
   p->watch->cancel = true;
   if (p->worker) SDL_DetachThread(p->worker);
@@ -252,6 +280,7 @@ static void release_pending(TvkPending* p) {
   if (abandon_running(p)) return;
   join(p);
   free_results(p);
+  let_go_of_held(p);
   delete p;
 }
 

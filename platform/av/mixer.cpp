@@ -77,7 +77,10 @@ static void mix_voice(TvkVoice* v, float* out, int frames, uint64_t stamp) {
     v->heard = true;
     tvk_clock_heard(&v->clock, start, done * rate / kMixRate, stamp, rate);
   }
-  if (v->chunks.empty() && v->finished) v->drained = true;
+  if (v->chunks.empty() && v->finished && !v->drained) {
+    v->drained = true;
+    kit_wake_window();  // played out: the window thread sees the end now, not at its next timer
+  }
   if (v->queued_frames <= v->max_frames / 2) v->changed.notify_all();
 }
 
@@ -203,7 +206,10 @@ bool tvk_voice_put(TvkVoice* v, TvkChunk* chunk) {
 void tvk_voice_finish(TvkVoice* v) {
   std::lock_guard<std::mutex> hold(v->lock);
   v->finished = true;
-  if (v->chunks.empty()) v->drained = true;
+  if (v->chunks.empty() && !v->drained) {
+    v->drained = true;
+    kit_wake_window();
+  }
 }
 
 void tvk_voice_abort(TvkVoice* v) {

@@ -132,6 +132,20 @@ void draw_pending() {
     SDL_Rect set = sdl_draw_covers(pending[i]);
     if (area(set) > area(hole)) hole = set;
   }
+  int kept = 0, only = 0;
+  for (int i = 0; i < pending_count; i++) {
+    if (keep[i] == 0) continue;
+    kept++;
+    only = i;
+  }
+  // A picture alone, or nothing, may be copied in whole.
+  SdlDraw alone;
+  if (kept == 1) alone = keep[only] == 1 ? pending[only] : darkened(pending[only], keep[only]);
+  if (kept <= 1 && sdl_picture_copy(kept == 1 ? &alone : nullptr, w, h)) {
+    draws_made = kept;
+    return;
+  }
+  sdl_picture_copy_unused();
   // A movie copied as it is over the whole window needs no clear at all.
   if (!(first_draw_covers_window(r) && keep[0] == 1)) {
     clear_around(r, hole, w, h);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/kit.h"
 #include "platform/sdl/picture.h"
@@ -92,6 +93,29 @@ struct KitPicture {
   bool may_have_alpha = true;
   std::string source;  // set when fewer pixels were kept than the picture has
   PictureFileId file;
+  std::string path;
+  KitPictureRoom room;
+  bool premultiplied = true;
+};
+
+namespace {
+
+// The textures made from a file, which a load of the same file may share.
+std::vector<SdlTexture*> loaded_textures;
+
+void forget_loaded(SdlTexture* t) {
+  auto it = std::find(loaded_textures.begin(), loaded_textures.end(), t);
+  if (it != loaded_textures.end()) loaded_textures.erase(it);
+}
+
+bool same_room(const KitPictureRoom& a, const KitPictureRoom& b) {
+  return a.w == b.w && a.h == b.h && a.zoom == b.zoom;
+}
+
+}  // namespace
+
+struct KitPictureHeld {
+  SdlImage* image = nullptr;
 };
 
 bool kit_is_image_file(const char* path) {
@@ -133,6 +157,9 @@ KitPicture* kit_picture_load(const char* path, const KitPictureRoom& room, KitLo
   picture->may_have_alpha = translucent;
   if (plan.keep_w < plan.full_w || plan.keep_h < plan.full_h) picture->source = path;
   picture->file = file;
+  picture->path = path;
+  picture->room = room;
+  picture->premultiplied = sdl_premultiply_images;
   return picture;
 }
 
@@ -152,6 +179,10 @@ int kit_picture_upload(KitPicture* picture, int handle) {
     image->shared->full_h = image->rect.h = picture->full_h;
     image->shared->source = std::move(picture->source);
     image->shared->file = picture->file;
+    image->shared->loaded_from = std::move(picture->path);
+    image->shared->room = picture->room;
+    image->shared->premultiplied = picture->premultiplied;
+    loaded_textures.push_back(image->shared);
   }
   kit_picture_free(picture);
   return image ? add_image(image, handle) : -1;
@@ -200,11 +231,41 @@ SdlImage* sdl_image_new(SDL_Texture* texture, bool may_have_alpha) {
 void sdl_image_free(SdlImage* image) {
   if (!image) return;
   if (--image->shared->users == 0) {
+    forget_loaded(image->shared);
     if (image->shared->sharper != -1) kit_release(image->shared->sharper);
     kit_texture_destroy(image->shared->texture);
     delete image->shared;
   }
   delete image;
+}
+
+KitPictureHeld* kit_picture_hold(const char* path, const KitPictureRoom& room, PictureFileId* file) {
+  if (!path) return nullptr;
+  for (SdlTexture* t : loaded_textures) {
+    if (t->file.size < 0 || t->loaded_from != path || !same_room(t->room, room) ||
+        t->premultiplied != sdl_premultiply_images) {
+      continue;
+    }
+    SdlImage* image = new SdlImage;
+    image->shared = t;
+    t->users++;
+    image->rect = SDL_Rect{0, 0, t->full_w, t->full_h};
+    *file = t->file;
+    return new KitPictureHeld{image};
+  }
+  return nullptr;
+}
+
+void kit_picture_hold_take(KitPictureHeld* held, int handle) {
+  if (!held) return;
+  add_image(held->image, handle);
+  delete held;
+}
+
+void kit_picture_hold_free(KitPictureHeld* held) {
+  if (!held) return;
+  sdl_image_free(held->image);
+  delete held;
 }
 
 int kit_image_cut(int x, int y, int w, int h, int source) {

@@ -1,5 +1,6 @@
 // Keys, mouse, wheel, dropped files and the close request, all from the window's
 // events, which are handled whenever the program reads the keys.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -22,6 +23,8 @@ double wheel = 0;          // notches, the part of a notch kept for later
 int quit = 0;
 bool drops_on = false;
 std::deque<std::string> drops;
+// The event the kit's threads wake a waiting window thread with; 0 before it is made.
+std::atomic<Uint32> wake_event{0};
 
 int button_bit(Uint8 button) {
   if (button == SDL_BUTTON_LEFT) return 1;
@@ -102,13 +105,28 @@ void sdl_input_reset() {
   drops.clear();
 }
 
-void kit_wait_input(int ms) {
-  if (ms <= 0) return;
+int kit_wait_input(int ms) {
+  if (ms <= 0) return 0;
   if (!kit_started()) {
     kit_wait_ms(ms);
-    return;
+    return 0;
   }
-  SDL_WaitEventTimeout(nullptr, ms);
+  return SDL_WaitEventTimeout(nullptr, ms) == 1 ? 1 : 0;
+}
+
+void sdl_wake_start() {
+  if (wake_event != 0) return;
+  const Uint32 type = SDL_RegisterEvents(1);
+  if (type != static_cast<Uint32>(-1)) wake_event = type;
+}
+
+void kit_wake_window() {
+  const Uint32 type = wake_event;
+  if (type == 0) return;
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = type;
+  SDL_PushEvent(&e);
 }
 
 int kit_key_state(char keys[256]) {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/kit_internal.h"
+
 struct KitLoadWatch;
 
 // A 7680 x 4320 display (33.2 MP) is the largest on sale. Twice that lets a
@@ -45,14 +47,7 @@ struct PictureHeader {
 };
 
 // ---- file (picture_file.cpp) -----------------------------------------------
-// Which file was read, as it was then: where it lives, its size and when it was last
-// written. Unknown (size -1) when it changed while it was read.
-struct PictureFileId {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  int64_t size = -1;
-  int64_t modified_ns = 0;
-};
+// PictureFileId: kit_internal.h.
 // Both known and the same: the same file, unchanged between the two readings.
 bool sdl_same_picture_file(const PictureFileId& a, const PictureFileId& b);
 // Opens a regular file only (never waits on a FIFO or device): a descriptor, or -1.
@@ -64,6 +59,8 @@ int sdl_picture_open(const char* path);
 uint8_t* sdl_picture_read(const char* path, size_t* size, PictureFileId* id = nullptr,
                           KitLoadWatch* watch = nullptr);
 void sdl_picture_free(uint8_t* data);
+// The file open at fd as it is now; unknown (size -1) when it cannot be asked.
+PictureFileId sdl_picture_file_now(int fd);
 
 // ---- header (picture_header.cpp) ---------------------------------------------
 // The kind from the first bytes (16 are enough).

@@ -38,6 +38,16 @@ bool sdl_same_picture_file(const PictureFileId& a, const PictureFileId& b) {
          a.modified_ns == b.modified_ns;
 }
 
+PictureFileId sdl_picture_file_now(int fd) {
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return PictureFileId{};
+  return file_id(st);
+}
+
+bool kit_picture_file_is(int fd, const PictureFileId& file) {
+  return sdl_same_picture_file(sdl_picture_file_now(fd), file);
+}
+
 // A load given up stops within one of these, however slow the device.
 static constexpr size_t kReadChunk = size_t{256} << 10;
 

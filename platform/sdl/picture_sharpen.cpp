@@ -43,6 +43,7 @@ void take_sharper(SdlTexture* t) {
       got->full_h == t->full_h && got_w > have_w) {
     std::swap(t->texture, got->texture);
     t->source = std::move(got->source);
+    t->room = got->room;
   } else {
     t->source.clear();
   }

@@ -23,6 +23,11 @@ struct SdlTexture {
   std::string source;
   PictureFileId file;  // the file as it was read, which the sharper pixels must come from
   int sharper = -1;    // a background load of the same picture with more pixels
+  // Loaded in the background from this file for this room, its pixels as a load of
+  // the same file for the same room would make them (empty: made otherwise).
+  std::string loaded_from;
+  KitPictureRoom room;
+  bool premultiplied = true;
 };
 
 // kKindImage and kKindScreen data: a rectangle of a shared texture, in the
@@ -153,6 +158,14 @@ SdlDraw sdl_window_copy_draw(SDL_Texture* texture, const SDL_Rect& to, int room_
 void sdl_window_copy_forget(SDL_Texture* texture);  // the texture is being destroyed
 int sdl_window_copies();  // copies made since the program started (test hook)
 void sdl_window_copy_end();
+// The window's whole frame when it is the one draw alone, a picture drawn texel for
+// pixel, upright, over black (picture_copy.cpp), or, while pictures are copied, when
+// it is black (alone null): made on the CPU and copied in. False: the frame is drawn
+// the usual way, which sdl_picture_copy_unused is then told.
+bool sdl_picture_copy(const SdlDraw* alone, int w, int h);
+void sdl_picture_copy_unused();
+int sdl_picture_copies();  // frames made so since the program started (test hook)
+void sdl_picture_copy_end();
 // A movie drawn onto these corners, copied when it can be (see movie_copy.cpp);
 // false: draw it the usual way.
 bool sdl_draw_movie_copy(void* movie, const SDL_FPoint corners[4], bool flip_x, bool flip_y);
@@ -162,6 +175,7 @@ bool sdl_video_ready();            // the video subsystem, started on first use
 void sdl_pump_events();
 void sdl_handles_end();
 void sdl_input_reset();
+void sdl_wake_start();             // the event kit_wake_window sends, made once
 uint8_t sdl_scan_code(SDL_Scancode scancode);  // DirectInput scan code, 0 none
 int sdl_max_texture_size();        // 0 before the renderer exists
 extern std::atomic<bool> sdl_premultiply_images;  // read by loader threads

@@ -52,6 +52,7 @@ void sdl_textures_collect() {
 void sdl_textures_end() {
   sdl_screens_end();
   sdl_textures_collect();
+  sdl_picture_copy_end();
   sdl_window_copy_end();
   sdl_renderer_kind_end();
   generations.clear();

@@ -333,6 +333,7 @@ int kit_start() {
   sdl_blend_reset();
   sdl_frame_reset();
   sdl_input_reset();
+  sdl_wake_start();
   SDL_StopTextInput();  // keys only: no input method in the way
   sdl_ffmpeg_log_limit();
   TTF_Init();

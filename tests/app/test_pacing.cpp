@@ -169,6 +169,17 @@ class RestingSound : public AppTest {
     for (int i = 0; i < 300 && fake.input_waits == waits; i++) frame();
     ASSERT_GT(fake.input_waits, waits) << "the loop does not rest";
   }
+  // Rests until a rest is cut short ms in by input, which the caller then makes, and
+  // runs the frame that counts the rest: the next one reads the input.
+  void input_cuts_a_rest(int ms = 5) {
+    fake.present_compares = true;
+    fake.input_after_ms = ms;
+    const int waits = fake.input_waits;
+    for (int i = 0; i < 300 && fake.input_waits == waits; i++) frame();
+    fake.input_after_ms = -1;
+    ASSERT_GT(fake.input_waits, waits) << "the loop does not rest";
+    frame();
+  }
   // Frames run here note when they start: their clock reading, as work takes no time.
   int frame(int work_ms = 0) {
     last_frame_start = fake.now_ms + work_ms;
@@ -195,26 +206,100 @@ class RestingSound : public AppTest {
   }
 };
 
-// The loop sleeps through ticks, waking 15 times a second, and its timers still count
-// the time that passed: the sound's end is seen within a rest of it.
-TEST_F(RestingSound, SleepsThroughTicksWhileNothingChanges) {
+// The loop sleeps until the next timed change, waking once a second for what no timer
+// announces, and presents nothing; its timers still count the time that passed: the
+// sound's end is seen in the frame it falls due.
+TEST_F(RestingSound, SleepsUntilTheNextChangeAndPresentsNothing) {
   frames(5);
-  const int n = frames_within(1000);
-  EXPECT_GE(n, 13);
-  EXPECT_LE(n, 16);
-  EXPECT_GT(fake.input_waits, 0);
-  while (media_state == kMediaSoundPlaying && fake.now_ms < fake_clock_start() + 10000) frame();
+  const int shown = fake.pictures_shown;
+  const int64_t end = fake_clock_start() + 3000;
+  int n = 0;
+  for (; media_state == kMediaSoundPlaying && fake.now_ms < end + 10000; n++) frame();
   EXPECT_NE(media_state, kMediaSoundPlaying);
-  EXPECT_LE(fake.now_ms - (fake_clock_start() + 3000), 17) << "the end was seen late";
+  EXPECT_LE(n, 4) << "frames over the sound's last 3 s";
+  EXPECT_EQ(fake.pictures_shown, shown);
+  EXPECT_GE(last_frame_start, end);
+  EXPECT_LE(last_frame_start - end, 17) << "the end was seen late";
+  play_sound("/long.mp3", 600000);
+  resting();
+  const int waits = fake.input_waits, shown_then = fake.pictures_shown;
+  EXPECT_LE(frames_within(10000), 12);
+  EXPECT_GE(fake.input_waits - waits, 9);
+  EXPECT_EQ(fake.pictures_shown, shown_then);
 }
 
+// A rest ends at once on input. The rest is counted by a frame that reads no input,
+// and the input is read in the frame after it, at once: a timer the input starts (the
+// menu's, shown by the pointer) does not lose the time the loop slept.
 TEST_F(RestingSound, InputEndsARestAtOnce) {
-  frames(5);
-  fake.input_after_ms = 2;
-  const int64_t before = fake.now_ms;
-  frame();
-  EXPECT_EQ(fake.now_ms - before, 2);
-  fake.input_after_ms = -1;
+  play_sound("/long.mp3", 600000);
+  for (int after : {2, 600}) {
+    SCOPED_TRACE(after);
+    fake.mouse_x = fake.mouse_y = 0;
+    frames(40);
+    resting();
+    fake.input_after_ms = after;
+    const int64_t before = fake.now_ms;
+    frame();
+    fake.input_after_ms = -1;
+    EXPECT_EQ(fake.now_ms - before, after);
+    fake.mouse_x = 640;
+    fake.mouse_y = 360;
+    frame();
+    EXPECT_EQ(fake.now_ms - before, after) << "the frame counting the rest waited";
+    EXPECT_EQ(menu_timer, 0) << "the input was read with the rest";
+    frame();
+    EXPECT_GE(menu_timer, 500 - 1);
+  }
+}
+
+// Input that comes for one reading after a rest is taken: what held the input before
+// it back (the key delay, the window lock) ran out before the loop slept.
+TEST_F(RestingSound, InputAfterARestIsNotHeldBack) {
+  constexpr int kRight = 0xCD;
+  struct Case {
+    const char* what;
+    std::function<void(bool)> set;  // the input down, or up
+    std::function<int()> seen;      // changes each time the input acts
+  } const cases[] = {
+      {"a key and the key delay", [](bool down) { fake.keys[kRight] = down; }, [] { return play_ms; }},
+      {"a right click and the window lock", [](bool down) { fake.mouse_buttons = down ? 2 : 0; },
+       [] { return window_framed; }},
+  };
+  play_sound("/long.mp3", 600000);
+  for (const Case& c : cases) {
+    for (int after : {100, 600}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << after << " ms into a rest");
+      resting();
+      const int before = c.seen();
+      c.set(true);
+      frame();
+      c.set(false);
+      frames(2);
+      const int first = c.seen();
+      ASSERT_NE(first, before) << "the input before the rest";
+      input_cuts_a_rest(after);
+      c.set(true);
+      frame();
+      c.set(false);
+      frames(2);
+      EXPECT_NE(c.seen(), first) << "the input after the rest";
+    }
+  }
+}
+
+// News from the kit ends a rest at once: a sound whose reads fail stops before its end
+// and no timer foretells it.
+TEST_F(RestingSound, NewsFromTheKitEndsARestAtOnce) {
+  play_sound("/cut.mp3", 600000);
+  fake_media_find(media_handle)->file.read_error_ms = 1500;
+  const int64_t stop = fake.now_ms + 1500;
+  const int waits = fake.input_waits;
+  while (media_state == kMediaSoundPlaying && fake.now_ms < stop + 10000) frame();
+  EXPECT_GT(fake.input_waits, waits) << "the loop did not rest";
+  EXPECT_EQ(media_state, kMediaFailed);
+  EXPECT_GE(last_frame_start, stop);
+  EXPECT_LE(last_frame_start - stop, 17) << "the stop was seen late";
 }
 
 // What keeps the loop at 60 frames a second though the sound plays on.
@@ -223,7 +308,10 @@ TEST_F(RestingSound, NoRestWhileAnythingMovesOrCountsFrames) {
     const char* what;
     std::function<void()> set;
   } const cases[] = {
-      {"the screen changes", [] { fake.present_changes = true; }},
+      {"the screen changes", [] {
+         fake.present_compares = false;
+         fake.present_changes = true;
+       }},
       {"the left button is held", [] { fake.mouse_buttons = 1; }},
       {"the right button is held", [] { fake.mouse_buttons = 2; }},
       {"subtitles show", [] { subtitles_found = subtitles_on = 1; }},
@@ -234,16 +322,23 @@ TEST_F(RestingSound, NoRestWhileAnythingMovesOrCountsFrames) {
       {"a picture loads", [] { load_kind = kLoadImage; }},
       {"the cover fades", [] { fade_level[kFadeImage] = kFadeBlack; }},
       {"a key is held", [] { fake.keys[0x2A] = 1; }},
+      {"a key's delay runs", [] { key_delay_ms = 250; }},
+      {"a command's cooldown runs", [] { command_cooldown = 150; }},
+      {"the window lock runs",
+       [this] {
+         fake.mouse_buttons = 2;
+         frame();
+         fake.mouse_buttons = 0;
+       }},
   };
   play_sound("/long.mp3", 600000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int waits = fake.input_waits;
-    for (int i = 0; i < 60 && fake.input_waits == waits; i++) frame();
-    ASSERT_GT(fake.input_waits, waits) << "the loop does not rest before";
+    input_cuts_a_rest();
     c.set();
     EXPECT_GE(frames_within(150), 8);
     fake.present_changes = false;
+    fake.present_compares = true;
     fake.mouse_buttons = 0;
     subtitles_found = subtitles_on = 0;
     load_kind = kLoadNone;
@@ -283,10 +378,7 @@ TEST_F(RestingSound, AHeldKeyRepeatsAsWithTheLoopAwake) {
   const std::vector<int64_t> awake_gaps = hold_right();
   ASSERT_GE(awake_gaps.size(), 5u);
   expect_even(awake_gaps);
-  resting();
-  fake.input_after_ms = 30;  // the press ends a rest 30 ms in
-  frame();
-  fake.input_after_ms = -1;
+  input_cuts_a_rest(30);  // the press ends a rest 30 ms in
   const std::vector<int64_t> resting_gaps = hold_right();
   EXPECT_EQ(resting_gaps.size(), awake_gaps.size());
   expect_even(resting_gaps);
@@ -341,7 +433,7 @@ TEST_F(RestingSound, RestsEndInTimeForTimedChanges) {
     fake.mouse_x = fake.mouse_y = 0;
     frames(40);
     if (media_state != kMediaSoundPlaying) play_sound("/next.mp3", 600000);
-    resting();
+    input_cuts_a_rest();
     const int64_t before = c.from_last_frame ? since_last_frame() : 0;
     c.start();
     const int64_t resting_ms = ms_until(c.changed) + before;
@@ -438,4 +530,68 @@ TEST_F(RestingSlideshow, APictureChangeFadesAsWithTheLoopAwake) {
   next_picture();
   const int64_t resting_ms = ms_until([] { return fade_level[kFadeImage] > 0 && image_shown_ms >= 900; });
   EXPECT_NEAR(static_cast<double>(resting_ms), static_cast<double>(awake_ms), 17.0);
+}
+
+// One picture alone in the library, nothing to play: at each picture time it is shown
+// again behind its fade (3 s a showing).
+class LonePicture : public RestingSound {
+ protected:
+  void SetUp() override {
+    RestingSound::SetUp();
+    close_media();
+    external_state = 0;
+    strcpy(folder_path[0], "/p");
+    fake.image_files["/p/a.png"] = {};
+    strcpy(image_list[0][image_count[0]++], "/p/a.png");
+    folder_mode[0] = 1;
+    recount_library();
+    image_time = 200;
+    while (image_state != kImageShowing || fade_level[kFadeImage] > 0) frame();
+  }
+  // One showing and the change after it, from the frame the cover is open to the one
+  // it is open again over the picture shown anew: the cover's level in each frame the
+  // change, how many frames the loop made and how many new pictures it put up.
+  struct Cycle {
+    std::vector<int> levels;
+    int frames = 0;
+    int pictures = 0;
+  };
+  Cycle next_cycle() {
+    Cycle c;
+    const int shown = fake.pictures_shown;
+    bool changing = false;
+    for (; c.frames < 2000; c.frames++) {
+      frame();
+      changing = changing || fade_level[kFadeImage] > 0;
+      if (changing) c.levels.push_back(fade_level[kFadeImage]);
+      if (changing && fade_level[kFadeImage] == 0) break;
+    }
+    c.pictures = fake.pictures_shown - shown;
+    return c;
+  }
+};
+
+// The picture is taken out and loaded again at each picture time, the cover closing and
+// opening over it frame by frame as with the loop awake; between the changes the loop
+// sleeps, and puts no picture up that the cover's movement does not ask for.
+TEST_F(LonePicture, IsShownAgainBehindItsFadeWithTheLoopResting) {
+  awake();
+  next_cycle();
+  const Cycle awake_cycle = next_cycle();
+  resting();
+  next_cycle();
+  const int waits = fake.input_waits;
+  const int handle_before = image_handle;
+  const Cycle resting_cycle = next_cycle();
+  EXPECT_GT(fake.input_waits, waits) << "the loop did not rest under the picture";
+  EXPECT_NE(image_handle, handle_before) << "the picture was not loaded again";
+  EXPECT_EQ(fake.images[image_handle].path, "/p/a.png");
+  ASSERT_EQ(resting_cycle.levels.size(), awake_cycle.levels.size());
+  for (size_t i = 0; i < awake_cycle.levels.size(); i++) {
+    EXPECT_NEAR(resting_cycle.levels[i], awake_cycle.levels[i], 15) << "frame " << i;
+  }
+  EXPECT_GE(awake_cycle.frames, 180);
+  const int fade_frames = static_cast<int>(resting_cycle.levels.size());
+  EXPECT_LE(resting_cycle.frames, fade_frames + 8);
+  EXPECT_LE(resting_cycle.pictures, fade_frames + 2);
 }

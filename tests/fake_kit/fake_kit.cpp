@@ -51,12 +51,17 @@ void kit_wait_ms(int ms) {
   fake.waited_ms += ms;
   fake_advance(ms + fake.oversleep_ms);
 }
-void kit_wait_input(int ms) {
-  if (ms <= 0) return;
+int kit_wait_input(int ms) {
+  if (ms <= 0) return 0;
   fake.waited_ms += ms;
   fake.input_waits++;
-  const int64_t until = fake.input_after_ms >= 0 && fake.input_after_ms < ms ? fake.input_after_ms : ms;
-  fake_advance(until + fake.oversleep_ms);
+  // A playing item that stops by itself is news the kit wakes the window for.
+  int64_t until = fake.input_after_ms;
+  const int64_t stop = fake_media_ms_until_stop();
+  if (stop >= 0 && (until < 0 || stop < until)) until = stop;
+  const bool early = until >= 0 && until < ms;
+  fake_advance((early ? until : ms) + fake.oversleep_ms);
+  return early ? 1 : 0;
 }
 int kit_random(int max) {
   if (max <= 0) return 0;
@@ -207,9 +212,11 @@ int kit_present() {
                                      fake.last_presented.end(), same_draw);
     fake.last_presented = std::move(frame);
     record("present", -1);
+    fake.pictures_shown += changed;
     return changed ? 1 : 0;
   }
   record("present", -1);
+  fake.pictures_shown += fake.present_changes;
   return fake.present_changes ? 1 : 0;
 }
 void kit_blend(int mode, int opacity) { fake.blend_mode = mode; fake.opacity = opacity; }

@@ -46,7 +46,7 @@ struct FakeKit {
   int64_t waited_ms = 0;      // asked for
   int oversleep_ms = 0;       // every wait takes this much longer than asked
   int input_after_ms = -1;    // a wait for input ends this long after it starts (-1 never)
-  int input_waits = 0;        // waits for input made
+  int input_waits = 0;        // waits for input made; one also ends when a playing item stops
 
   // Window and displays.
   std::vector<std::array<int, 5>> displays;  // left, top, width, height, primary
@@ -81,6 +81,7 @@ struct FakeKit {
   int async = 0;
   std::vector<FakeDraw> draws;     // since the last clear_draws()
   int presents = 0;
+  int pictures_shown = 0;           // presents that put a new picture up
   std::vector<int64_t> present_ms;  // the clock at each present
   bool present_changes = true;      // what kit_present answers: a new picture went up
   // Instead, kit_present answers whether the frame's draw calls differ from those of the
@@ -127,6 +128,7 @@ int fake_media_image_size(int handle, int* w, int* h);
 int fake_media_release(int handle);
 void fake_media_reset();
 void fake_media_tick(int64_t ms);             // positions advance with the clock
+int64_t fake_media_ms_until_stop();           // until a playing item stops by itself; -1 none
 // At each kit_key_state: an item that played since the last one, and was playing
 // then, has presented something (as the real kit counts it); so has one that played
 // out to its end, within a frame or not.

@@ -134,6 +134,18 @@ void fake_media_tick(int64_t ms) {
   }
 }
 
+int64_t fake_media_ms_until_stop() {
+  int64_t soonest = -1;
+  for (auto& [handle, m] : fake_av.objects) {
+    if (!m.playing || m.speed <= 0) continue;
+    double stop = length_of(m);
+    if (m.file.read_error_ms >= 0 && m.file.read_error_ms < stop) stop = m.file.read_error_ms;
+    const int64_t ms = static_cast<int64_t>(std::ceil(std::fmax(stop - m.pos_ms, 0) / m.speed));
+    if (soonest < 0 || ms < soonest) soonest = ms;
+  }
+  return soonest;
+}
+
 void fake_media_frame_passed() {
   for (auto& [handle, m] : fake_av.objects) {
     if (m.was_playing && m.moved) m.presented = true;

@@ -56,11 +56,13 @@ class TvkCopyTest : public SdlKit {
 
   void* movie_of(int handle) { return kit_handle_find(handle)->data; }
 
+  // Window copies of movie frames (a frame that is one picture is copied too).
+  static int movie_copies() { return sdl_window_copies() - sdl_picture_copies(); }
   // The window after draw, with the renderer taken as a GPU (the YUV texture) or as
-  // software; copies, when set, receives how many window copies were made.
+  // software; copies, when set, receives how many movie frames were copied.
   std::vector<uint32_t> window_after(bool software, const std::function<void()>& draw, int* copies = nullptr) {
     sdl_test_renderer_software(software ? 1 : 0);
-    int before = sdl_window_copies();
+    int before = movie_copies();
     kit_set_target(kBackBuffer);
     kit_blend(kBlendPremultiplied, 255);
     kit_clear_target();
@@ -69,7 +71,7 @@ class TvkCopyTest : public SdlKit {
     std::vector<uint32_t> px(kWindowW * kWindowH);
     EXPECT_EQ(sdl_read_pixels(kBackBuffer, 0, 0, kWindowW, kWindowH, px.data()), 0);
     kit_present();
-    if (copies) *copies = sdl_window_copies() - before;
+    if (copies) *copies = movie_copies() - before;
     return px;
   }
 

@@ -47,6 +47,17 @@ class SdlFrame : public SdlKit {
     kit_present();
     return sdl_present_count() - before;
   }
+  // Two grabs of the 320 x 240 window agree within a level in every pixel.
+  static void expect_same_window(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& expected) {
+    int wrong = 0;
+    for (int i = 0; i < 320 * 240; i++) {
+      if (!close_rgb(shown[i], expected[i], 1) && wrong++ < 5) {
+        ADD_FAILURE() << "at " << i % 320 << "," << i / 320 << std::hex << " got " << shown[i] << " expected "
+                      << expected[i];
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
   int sheet = -1;
 };
 
@@ -564,8 +575,10 @@ TEST_F(SdlFrame, DrawsThatLandTexelForPixelAreKnown) {
 
 // A picture loaded for the window keeps the pixels the window shows; drawn at its fit
 // as the slideshow draws it, it lands texel for pixel and is sampled unfiltered. Drawn
-// larger, it is filtered again.
+// larger, it is filtered again. (The renderer's own drawing: on a software renderer a
+// picture alone is copied instead, see below.)
 TEST_F(SdlFrame, APictureAtItsFitLandsTexelForPixel) {
+  sdl_test_renderer_software(0);
   std::vector<uint32_t> cells(800 * 600);
   for (size_t i = 0; i < cells.size(); i++) cells[i] = (i % 800) < 400 ? kWhite : kBlue;
   // Without an alpha channel: only an opaque picture keeps fewer pixels.
@@ -603,6 +616,104 @@ TEST_F(SdlFrame, APictureAtItsFitLandsTexelForPixel) {
     SDL_GetTextureScaleMode(texture, &mode);
     EXPECT_EQ(mode, c.texel_for_pixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
+  kit_release(picture);
+  sdl_test_renderer_software(-1);
+}
+
+// A frame that is one picture alone, drawn texel for pixel and upright over black,
+// whole, at an opacity or under the fade's cover, is made on a software renderer's CPU
+// and copied into the window: it shows what the renderer draws, within a level. Any
+// other frame is drawn.
+TEST_F(SdlFrame, APictureAloneIsCopiedAndShowsWhatTheRendererDraws) {
+  if (!sdl_window_copy_ready()) GTEST_SKIP() << "the renderer cannot copy into the window";
+  std::vector<uint32_t> noise(200 * 150), see_through(200 * 150);
+  uint32_t state = 12345;
+  for (size_t i = 0; i < noise.size(); i++) {
+    state = state * 1664525u + 1013904223u;
+    noise[i] = 0xFF000000u | (state >> 8);
+    see_through[i] = (state & 0xFF000000u) | (state >> 8 & 0xFFFFFF);
+  }
+  const int opaque = make_image(200, 150, noise.data());
+  const int translucent = make_image(200, 150, see_through.data());
+  auto under_cover = [](int opacity) {
+    kit_blend(kBlendPremultiplied, opacity);
+    kit_draw_box(0, 0, 320, 240, kit_colour(0, 0, 0), 1, 1);
+    kit_blend(kBlendPremultiplied, 255);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    bool copied;
+  } const cases[] = {
+      {"as it is", [&] { kit_draw(60, 45, opaque, 0); }, true},
+      {"under the cover at 1", [&] { kit_draw(60, 45, opaque, 0), under_cover(1); }, true},
+      {"under the cover at 77", [&] { kit_draw(60, 45, opaque, 0), under_cover(77); }, true},
+      {"under the cover at 254", [&] { kit_draw(60, 45, opaque, 0), under_cover(254); }, true},
+      {"translucent under the cover", [&] { kit_draw(60, 45, translucent, 1), under_cover(128); }, true},
+      {"at opacity 128",
+       [&] {
+         kit_blend(kBlendPremultiplied, 128);
+         kit_draw(60, 45, translucent, 1);
+         kit_blend(kBlendPremultiplied, 255);
+       },
+       true},
+      {"past the edges", [&] { kit_draw(-50, 150, opaque, 0), under_cover(100); }, true},
+      {"a panel wholly beneath it", [&] { kit_draw_box(70, 50, 90, 60, kWhite, 1, 1), kit_draw(60, 45, opaque, 0); },
+       true},
+      {"beside a panel", [&] { kit_draw_box(0, 0, 20, 20, kWhite, 1, 1), kit_draw(60, 45, opaque, 0); }, false},
+      {"with a caption over it", [&] { kit_draw(60, 45, opaque, 0), kit_draw(0, 0, sheet, 1); }, false},
+      {"mirrored", [&] { kit_draw_pivot(160, 120, 100, 75, 1.0, 0.0, opaque, 0, 1, 0); }, false},
+      {"a quarter turn", [&] { kit_draw_pivot(160, 120, 100, 75, 1.0, 1.5708, opaque, 0, 0, 0); }, false},
+      {"stretched", [&] { kit_draw_stretched(10, 10, 310, 235, opaque, 0); }, false},
+      // A black window is copied too once pictures have been.
+      {"cover closed", [&] { kit_draw(60, 45, opaque, 0), under_cover(255); }, true},
+      {"nothing drawn", [] {}, true},
+  };
+  auto window_after = [&](bool software, const std::function<void()>& draw) {
+    sdl_test_renderer_software(software ? 1 : 0);
+    kit_set_target(kBackBuffer);
+    kit_clear_target();
+    draw();
+    std::vector<uint32_t> shown = grab(kBackBuffer, 0, 0, 320, 240);
+    kit_present();
+    return shown;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint32_t> drawn = window_after(false, c.draw);
+    const int before = sdl_picture_copies();
+    const std::vector<uint32_t> copied = window_after(true, c.draw);
+    EXPECT_EQ(sdl_picture_copies() - before, c.copied ? 1 : 0);
+    expect_same_window(copied, drawn);
+  }
+  sdl_test_renderer_software(-1);
+  kit_release(opaque);
+  kit_release(translucent);
+}
+
+// The window-sized copy stays while pictures are copied, a black window between two
+// included, and goes once frames have been drawn the usual way for ten seconds' worth
+// (a movie plays, the menu stays up): a black window is then cleared again.
+TEST_F(SdlFrame, TheCopyIsLetGoWhenFramesAreDrawnTheUsualWay) {
+  if (!sdl_window_copy_ready()) GTEST_SKIP() << "the renderer cannot copy into the window";
+  sdl_test_renderer_software(1);
+  std::vector<uint32_t> grey(100 * 80, 0xFF808080u);
+  const int picture = make_image(100, 80, grey.data());
+  auto copied = [&](const std::function<void()>& draw) {
+    const int before = sdl_picture_copies();
+    presents_of(draw);
+    return sdl_picture_copies() - before;
+  };
+  EXPECT_EQ(copied([&] { kit_draw(10, 10, picture, 0); }), 1);
+  EXPECT_EQ(copied([] {}), 1) << "black between two pictures";
+  for (int i = 0; i < 599; i++) {
+    EXPECT_EQ(copied([&] { kit_draw_stretched(0, 0, 120 + i % 2, 90, picture, 0); }), 0);
+  }
+  EXPECT_EQ(copied([] {}), 1) << "let go too soon";
+  for (int i = 0; i < 600; i++) copied([&] { kit_draw_stretched(0, 0, 120 + i % 2, 90, picture, 0); });
+  EXPECT_EQ(copied([] {}), 0);
+  EXPECT_EQ(copied([&] { kit_draw(10, 10, picture, 0); }), 1) << "made again for a picture";
+  sdl_test_renderer_software(-1);
   kit_release(picture);
 }
 
@@ -701,14 +812,7 @@ TEST_F(SdlFrame, TheClearAndTheDrawsBeneathLeaveOutThePixelsAPictureSets) {
     ASSERT_EQ(draws[last].pass, kPassCopy);  // the picture is known opaque
     std::vector<uint32_t> shown = grab(kBackBuffer, 0, 0, 320, 240);
     EXPECT_EQ(sdl_frame_draws_made(), c.draws);
-    int wrong = 0;
-    for (int i = 0; i < 320 * 240; i++) {
-      if (!close_rgb(shown[i], expected[i], 1) && wrong++ < 5) {
-        ADD_FAILURE() << "at " << i % 320 << "," << i / 320 << std::hex << " got " << shown[i] << " expected "
-                      << expected[i];
-      }
-    }
-    EXPECT_EQ(wrong, 0);
+    expect_same_window(shown, expected);
     kit_present();
   }
   kit_release(reference);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/platform/test_av_media.h"
 #include "tests/platform/test_sdl_fixture.h"
 
 namespace {
@@ -212,3 +213,29 @@ TEST_F(SdlKit, CloseRequestIsReportedOnce) {
 }
 
 }  // namespace
+
+// A wait for input also ends for news from the kit's own threads, which no timer of the
+// program foretells: a background load finished, a sound played out. Without the news
+// each wait would run its whole length (0).
+TEST_F(SdlKit, AWaitForInputEndsForTheKitsNews) {
+  constexpr int kLongWaitMs = 30000;
+  char keys[256];
+  kit_key_state(keys);  // the window's own events so far
+  kit_async_load(1);
+  const int picture = kit_load_image(tvk_media("cells.jpg").c_str(), 0);
+  kit_async_load(0);
+  while (kit_async_state(picture) == 1) {
+    ASSERT_EQ(kit_wait_input(kLongWaitMs), 1) << "the load's end woke no one";
+    kit_key_state(keys);
+  }
+  EXPECT_EQ(kit_async_state(picture), 0);
+  kit_release(picture);
+  const int sound = kit_sound_load(tvk_media("cut.wav").c_str(), 3, -1);
+  ASSERT_NE(sound, -1);
+  kit_sound_play(sound, 1, 0);
+  while (kit_sound_playing(sound)) {
+    ASSERT_EQ(kit_wait_input(kLongWaitMs), 1) << "the sound's end woke no one";
+    kit_key_state(keys);
+  }
+  kit_release(sound);
+}

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -579,60 +580,69 @@ TEST_F(SdlPictureRoom, OnAWakingDiskTheReloadIsWaitedFor) {
 // is sharpened.
 namespace {
 
-enum class FileChange { kNone, kWrittenOver, kRenamedOverWithItsTime, kDeleted, kOtherPicture };
+enum class FileChange { kNone, kWrittenOver, kRenamedOverWithItsTime, kTouched, kDeleted, kOtherPicture };
 struct SharpenCase {
   const char* name;
   FileChange change;
 };
 void PrintTo(const SharpenCase& c, std::ostream* os) { *os << c.name; }
 
-class SdlPictureSharpen : public SdlPictureRoom, public ::testing::WithParamInterface<SharpenCase> {
+class SdlPictureFiles : public SdlPictureRoom {
  protected:
   static SdlTexture* shared_of(int image) {
     KitObject* o = kit_handle_find(image);
     return o && o->kind == kKindImage ? static_cast<SdlImage*>(o->data)->shared : nullptr;
   }
-  // Marks a file written at one fixed time, long ago.
-  static void set_old_time(const std::string& path) {
-    struct timespec times[2] = {{1500000000, 0}, {1500000000, 0}};
+  // Marks a file written at a fixed time, long ago.
+  static void set_old_time(const std::string& path, time_t when = 1500000000) {
+    struct timespec times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
+  // cells.jpg marked upright, and marked turned half round: the same size in bytes
+  // and in pixels, another picture.
+  std::string upright() { return with_exif(read_bytes(media("cells.jpg")), 1, false); }
+  std::string turned() { return with_exif(read_bytes(media("cells.jpg")), 3, false); }
+  // The file at path, the upright cells written long ago, changed thus.
+  void change_file(const std::string& path, FileChange change) {
+    std::string other = temp / "other.jpg";
+    switch (change) {
+      case FileChange::kNone:
+        break;
+      case FileChange::kWrittenOver:
+        write_bytes(path, turned());
+        break;
+      case FileChange::kRenamedOverWithItsTime:
+        write_bytes(other, turned());
+        set_old_time(other);
+        ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+        break;
+      case FileChange::kTouched:
+        set_old_time(path, 1600000000);
+        break;
+      case FileChange::kDeleted:
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        break;
+      case FileChange::kOtherPicture:
+        write_bytes(path, read_bytes(media("photo.jpg")));
+        break;
+    }
+  }
 };
+
+class SdlPictureSharpen : public SdlPictureFiles, public ::testing::WithParamInterface<SharpenCase> {};
 
 }  // namespace
 
 TEST_P(SdlPictureSharpen, TakesPixelsOnlyFromTheFileFirstLoaded) {
-  // cells.jpg marked upright, and marked turned half round: the same size in bytes
-  // and in pixels, another picture.
-  std::string upright = with_exif(read_bytes(media("cells.jpg")), 1, false);
-  std::string turned = with_exif(read_bytes(media("cells.jpg")), 3, false);
-  ASSERT_EQ(upright.size(), turned.size());
+  ASSERT_EQ(upright().size(), turned().size());
   std::string path = temp / "shown.jpg";
-  write_bytes(path, upright);
+  write_bytes(path, upright());
   set_old_time(path);
   int small = load_in_background(path);
   ASSERT_EQ(kept(small), std::make_pair(256, 128));
   std::vector<uint32_t> shown = drawn(small, 0.125);  // small enough to ask for nothing
   ASSERT_EQ(cells_seen(shown), "RRGGBBWWKRWKKKK");
-  std::string other = temp / "other.jpg";
-  switch (GetParam().change) {
-    case FileChange::kNone:
-      break;
-    case FileChange::kWrittenOver:
-      write_bytes(path, turned);
-      break;
-    case FileChange::kRenamedOverWithItsTime:
-      write_bytes(other, turned);
-      set_old_time(other);
-      ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
-      break;
-    case FileChange::kDeleted:
-      ASSERT_EQ(unlink(path.c_str()), 0);
-      break;
-    case FileChange::kOtherPicture:
-      write_bytes(path, read_bytes(media("photo.jpg")));
-      break;
-  }
+  change_file(path, GetParam().change);
   SdlTexture* t = shared_of(small);
   ASSERT_NE(t, nullptr);
   drawn(small, 0.5);  // asks for 800 x 400
@@ -661,3 +671,78 @@ INSTANTIATE_TEST_SUITE_P(Files, SdlPictureSharpen,
                                            SharpenCase{"deleted", FileChange::kDeleted},
                                            SharpenCase{"other_picture", FileChange::kOtherPicture}),
                          [](const ::testing::TestParamInfo<SharpenCase>& info) { return info.param.name; });
+
+// A picture loaded in the background again while a handle still holds it (a lone
+// picture shown once more) shares the pixels held and reads nothing of its file, when
+// the file is the one first read, unchanged, and pictures are shown at the same size;
+// else the file is read and decoded again.
+namespace {
+
+enum class Besides { kNothing, kFirstReleased, kShownLarger };
+struct AgainCase {
+  const char* name;
+  FileChange change;
+  Besides besides = Besides::kNothing;
+};
+void PrintTo(const AgainCase& c, std::ostream* os) { *os << c.name; }
+
+std::atomic<int64_t> bytes_asked{0};
+void count_reads(int64_t at, int64_t size) {
+  if (at >= 0) bytes_asked += size;
+}
+
+class SdlPictureAgain : public SdlPictureFiles, public ::testing::WithParamInterface<AgainCase> {};
+
+}  // namespace
+
+TEST_P(SdlPictureAgain, SharesThePixelsHeldOnlyForTheSameFileAndWindow) {
+  const AgainCase& c = GetParam();
+  std::string path = temp / "again.jpg";
+  write_bytes(path, upright());
+  set_old_time(path);
+  int first = load_in_background(path);
+  ASSERT_EQ(kept(first), std::make_pair(256, 128));
+  const std::vector<uint32_t> shown = drawn(first, 0.125);
+  ASSERT_EQ(cells_seen(shown), "RRGGBBWWKRWKKKK");
+  SdlTexture* first_pixels = shared_of(first);
+  change_file(path, c.change);
+  if (c.besides == Besides::kFirstReleased) {
+    kit_release(first);
+    first = -1;
+  }
+  if (c.besides == Besides::kShownLarger) drawn(first, 0.5);  // 800 x 400 kept from now on
+  bytes_asked = 0;
+  tvk_test_read_seam(count_reads);
+  int again = load_in_background(path);
+  tvk_test_read_seam(nullptr);
+  if (c.change == FileChange::kDeleted) {
+    EXPECT_EQ(again, -1);
+    kit_release(first);
+    return;
+  }
+  ASSERT_NE(again, -1);
+  const bool shares = c.change == FileChange::kNone && c.besides == Besides::kNothing;
+  EXPECT_EQ(bytes_asked == 0, shares) << bytes_asked << " bytes read";
+  if (first != -1) {
+    EXPECT_EQ(shared_of(again) == first_pixels, shares);
+  }
+  EXPECT_EQ(kept(again), c.besides == Besides::kShownLarger ? std::make_pair(800, 400) : std::make_pair(256, 128));
+  kit_release(first);  // the pixels shared stay with the handle that holds them
+  const std::string seen = cells_seen(drawn(again, 0.125));
+  const int whole = kit_load_image(path.c_str(), 0);  // the file as it is now
+  EXPECT_EQ(seen, cells_seen(drawn(whole, 0.125)));
+  const bool turned_now = c.change == FileChange::kWrittenOver || c.change == FileChange::kRenamedOverWithItsTime;
+  EXPECT_EQ(seen == cells_seen(shown), !turned_now);
+  kit_release(whole);
+  kit_release(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SdlPictureAgain,
+    ::testing::Values(AgainCase{"unchanged", FileChange::kNone},
+                      AgainCase{"written_over", FileChange::kWrittenOver},
+                      AgainCase{"renamed_over_with_its_time", FileChange::kRenamedOverWithItsTime},
+                      AgainCase{"touched", FileChange::kTouched}, AgainCase{"deleted", FileChange::kDeleted},
+                      AgainCase{"first_released", FileChange::kNone, Besides::kFirstReleased},
+                      AgainCase{"shown_larger", FileChange::kNone, Besides::kShownLarger}),
+    [](const ::testing::TestParamInfo<AgainCase>& info) { return info.param.name; });
