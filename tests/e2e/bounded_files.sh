@@ -46,7 +46,7 @@ printf '%s\r\n' Video .avi .mp4 .ogv .wmv .divx .mkv '' '' '' Sound .wav .mp3 .w
 # The pointer rests outside the bands that keep the menu up.
 xdotool mousemove 1599 899
 start_player
-win=$(wait_window 90)
+win=$(wait_window)
 xdotool windowfocus --sync "$win" || true
 
 peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$player_pid/status" 2>/dev/null || echo 0; }

@@ -30,7 +30,7 @@ write_folder_list "$work/sample/movies"
 write_state 60 1
 
 start_in / "$prefix/bin/tasvile"
-win=$(wait_window 90)
+win=$(wait_window)
 # Each sample: the movie the state file names, and whether the window's top quarter is
 # lit (the sample movies fill the window; the panels stay hidden).
 log="$work/seen.txt"

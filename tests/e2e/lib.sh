@@ -77,14 +77,49 @@ near() {
   [ "${d#-}" -le 2 ]
 }
 
-# start_in DIR PROGRAM [args...]: runs PROGRAM in the background with DIR as its working folder.
+# start_in DIR PROGRAM [args...]: runs PROGRAM in the background with DIR as its working
+# folder. It writes its frame trace (TASVILE_FRAME_TRACE, else $work/frames.txt) to $frames.
 start_in() {
   local dir=$1 program=$2 preload=
   shift 2
   [ "$program" = "$build/tasvile" ] && preload=${slow_disk_preload:-}
-  (cd "$dir" && LD_PRELOAD=${preload:-${LD_PRELOAD:-}} exec "$program" "$@") >"$work/player.log" 2>&1 &
+  frames=${TASVILE_FRAME_TRACE:-$work/frames.txt}
+  rm -f "$frames"
+  (cd "$dir" && TASVILE_FRAME_TRACE=$frames LD_PRELOAD=${preload:-${LD_PRELOAD:-}} exec "$program" "$@") \
+    >"$work/player.log" 2>&1 &
   player_pid=$!
   pids+=("$player_pid")
+}
+
+# The player's own clock: its frame trace has a line "ms-since-shown gap-ms" for every round
+# of its loop. A wait on it lasts as long for the player however busy the machine is.
+rounds() { [ -f "$frames" ] && wc -l < "$frames" || echo 0; }
+# round_ms N: the player's time at round N.
+round_ms() { sed -n "${1}p" "$frames" | cut -d' ' -f1; }
+
+# player_wait MS: until MS of the player's time have gone by from its next round (the first
+# to see what was just done to it), and one round more, so that what it drew at that time is
+# on the screen. Fails when that takes more than 60 s of the wall's time.
+player_wait() {
+  local n from last target deadline=$((SECONDS + 60))
+  n=$(rounds)
+  while [ "$(rounds)" -le "$n" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the player did not run on for $1 ms within 60 s"
+    sleep 0.02
+  done
+  from=$(round_ms $((n + 1)))
+  target=$(awk -v a="$from" -v b="$1" 'BEGIN { print a + b }')
+  for (( ; ; )); do
+    n=$(rounds)
+    last=$(round_ms "$n")
+    awk -v a="$last" -v b="$target" 'BEGIN { exit !(a >= b) }' && break
+    [ $SECONDS -lt $deadline ] || fail "the player did not run on for $1 ms within 60 s"
+    sleep 0.02
+  done
+  while [ "$(rounds)" -le "$n" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the player did not run on for $1 ms within 60 s"
+    sleep 0.02
+  done
 }
 
 # start_player [args...]: runs the player in the background from a folder of its own, with
@@ -95,11 +130,12 @@ start_player() {
   start_in "$work/run" "$build/tasvile" "$@"
 }
 
-# wait_window [SECONDS]: the window id of "Tasvile v205" once it shows (within 10 s, or
-# SECONDS on a machine too busy for that). Found by its class: this xdotool cannot read a
-# title stored as UTF-8, so the title is checked with xprop.
+# wait_window [SECONDS]: the window id of "Tasvile v205" once it shows (within 120 s, or
+# SECONDS). Found by its class: this xdotool cannot read a title stored as UTF-8, so the
+# title is checked with xprop.
 wait_window() {
-  for _ in $(seq $(( ${1:-10} * 10 ))); do
+  local end=$((SECONDS + ${1:-120}))
+  while [ $SECONDS -lt $end ]; do
     id=$(xdotool search --classname '^Tasvile$' 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "Tasvile v205"$'; then
       echo "$id"
@@ -154,21 +190,34 @@ menu_hidden() {
   echo "$top/$bottom"
 }
 
-# wake_menu WIN WHEN: moves the pointer over the window until both panels show (the first
-# frames may come late on a busy machine); fails naming WHEN after 30 tries.
-wake_menu() {
-  local i top bottom
-  for i in $(seq 30); do
-    xdotool mousemove --window "$1" $(( 40 + i % 2 * 10 )) 200
-    sleep 0.05
+# menu_wakes WIN SECONDS [X Y]: 0 when both panels show to a pointer moving about (X, Y)
+# (default (40, 200)) within SECONDS; prints their "top/bottom" shares. The pointer keeps
+# moving while a screenshot is taken: one can take seconds to start on a busy machine, and
+# the menu hides half a second after the pointer rests. It rests at (X, Y) afterwards.
+menu_wakes() {
+  local end=$((SECONDS + $2)) x=${3:-40} y=${4:-200} top=0 bottom=0 jiggle woke=1
+  ( while :; do
+      xdotool mousemove --window "$1" $((x + 10)) "$y"; sleep 0.1
+      xdotool mousemove --window "$1" "$x" "$y"; sleep 0.1
+    done ) 2>/dev/null &
+  jiggle=$!
+  while [ $SECONDS -lt $end ]; do
     read -r top bottom < <(lit "$1")
     if above "$top" 0.01 && above "$bottom" 0.01; then
-      echo "$top/$bottom"
-      return 0
+      woke=0
+      break
     fi
-    sleep 0.5
   done
-  fail "the menu did not show $2 ($top/$bottom)"
+  kill "$jiggle" 2>/dev/null || true
+  wait "$jiggle" 2>/dev/null || true
+  xdotool mousemove --window "$1" "$x" "$y"
+  echo "$top/$bottom"
+  return $woke
+}
+
+# wake_menu WIN WHEN [X Y]: menu_wakes within 60 s, or fails naming WHEN.
+wake_menu() {
+  menu_wakes "$1" 60 "${@:3}" || fail "the menu did not show $2"
 }
 
 # colour: the dominant colour at the centre of window $win (red, green, yellow, blue or other).
@@ -276,15 +325,17 @@ clear_halt() {
 }
 
 # click U V: a press and release on panel point (U, V) of the top or page panel of the
-# window $win, placed as the interface places them for the window's client size.
+# window $win, placed as the interface places them for the window's client size. Paced by
+# the player's clock; the pointer moves once more just before the press, so that the menu
+# is up for it however long the player waited for the machine.
 click() {
   read -r x y < <(python3 "$here/panel_point.py" "$1" "$2" "$(xwininfo -id "$win")")
-  xdotool mousemove --window "$win" "$x" "$y"
-  sleep 0.3  # the movement shows the menu
-  xdotool mousedown 1
-  sleep 0.15
+  xdotool mousemove --window "$win" $((x - 1)) "$y"
+  player_wait 300  # the movement shows the menu
+  xdotool mousemove --window "$win" "$x" "$y" mousedown 1
+  player_wait 150
   xdotool mouseup 1
-  sleep 0.5  # past the command's cooldown
+  player_wait 500  # past the command's cooldown
 }
 
 # slow_disk DIR [VAR=VALUE...]: the players started after this see DIR as a slow or failing

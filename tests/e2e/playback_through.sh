@@ -26,7 +26,7 @@ write_state 60 1 1
 
 start_player
 # A busy machine can take a while to bring the window up.
-win=$(wait_window 90)
+win=$(wait_window)
 
 log="$work/seen.txt"
 : > "$log"

@@ -34,7 +34,7 @@ close_player() {
 }
 
 start_player
-win=$(wait_window 90)
+win=$(wait_window)
 wait_chosen "01 first.wav" 60 || fail "01 was not chosen: $(chosen_name)"
 saved=$(md5sum < "$settings/zt_save.dat")
 sleep 10
@@ -51,7 +51,7 @@ echo "after the read error: position $(position), resume seconds $kept"
 
 rm -f "$gone"  # the drive is back
 start_player
-win=$(wait_window 90)
+win=$(wait_window)
 wait_chosen "01 first.wav" 60 || fail "01 was not chosen again: $(chosen_name)"
 sleep 5
 close_player

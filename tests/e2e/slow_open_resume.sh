@@ -38,7 +38,7 @@ PY
 xdotool mousemove 1599 899
 slow_disk "$disk" SLOWDISK_OPEN_MS=7000
 start_player
-win=$(wait_window 90)
+win=$(wait_window)
 
 # The colours at the centre, collapsed, until 01's second half shows; never a click.
 seen=""

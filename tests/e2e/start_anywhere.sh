@@ -9,7 +9,7 @@ start_x
 
 for dir in / "$HOME"; do
   start_in "$dir" "$build/tasvile"
-  win=$(wait_window 60)
+  win=$(wait_window)
   shown=$(wake_menu "$win" "when started from $dir")
   kill "$player_pid"
   wait_exit "$player_pid" 10 || fail "the player started from $dir did not end"

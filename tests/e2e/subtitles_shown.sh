@@ -24,7 +24,7 @@ write_state 560 1
 # The pointer rests on the screen's corner, where it wakes no menu.
 xdotool mousemove 0 0
 start_player
-win=$(wait_window 90)
+win=$(wait_window)
 
 log="$work/seen.txt"
 : > "$log"

@@ -198,19 +198,13 @@ class SdlUnderWm : public ::testing::Test {
     kit_window_resize(900, 600);
     kit_window_move(100, 80);
     ASSERT_EQ(kit_start(), 0) << SDL_GetError();
-    settle();
+    settle_until(framed_at_start);
   }
   void TearDown() override {
     kit_end();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  // Frames go by: the window manager answers and the kit reads its events.
-  static void settle() {
-    for (int i = 0; i < 30; i++) {
-      kit_key_state(nullptr);
-      kit_wait_ms(10);
-    }
-  }
+
   struct Geometry {
     int x, y, w, h;
   };
@@ -241,6 +235,22 @@ class SdlUnderWm : public ::testing::Test {
     g.y -= top;
     return g;
   }
+  // Frames go by: the window manager answers and the kit reads its events, until what
+  // is expected shows (a busy machine keeps the manager waiting) or 10 s have gone by;
+  // the checks come after.
+  template <typename F>
+  static void settle_until(F expected) {
+    for (int i = 0; i < 30 || (!expected() && i < 1000); i++) {
+      kit_key_state(nullptr);
+      kit_wait_ms(10);
+    }
+  }
+  static bool framed_at_start() {
+    for (Geometry g : {kit_geometry(), x_geometry()}) {
+      if (std::abs(g.x - 100) > 2 || std::abs(g.y - 80) > 2 || g.w != 900 || g.h != 600) return false;
+    }
+    return true;
+  }
   static void expect_framed_at_start(const char* after) {
     for (Geometry g : {kit_geometry(), x_geometry()}) {
       EXPECT_NEAR(g.x, 100, 2) << after;
@@ -257,7 +267,10 @@ TEST_F(SdlUnderWm, MaximisedAndBackIsTheFormerFramedWindow) {
   for (int trip = 0; trip < 2; trip++) {
     kit_window_borderless(1);
     kit_window_show(kShowMaximise);
-    settle();
+    settle_until([] {
+      Geometry g = x_geometry();
+      return g.x == 0 && g.y == 0 && g.w == 1600 && g.h == 900;
+    });
     EXPECT_TRUE(flags() & SDL_WINDOW_BORDERLESS);
     Geometry full = x_geometry();
     EXPECT_EQ(full.x, 0);
@@ -266,7 +279,7 @@ TEST_F(SdlUnderWm, MaximisedAndBackIsTheFormerFramedWindow) {
     EXPECT_EQ(full.h, 900);
     kit_window_show(kShowRestore);
     kit_window_borderless(0);
-    settle();
+    settle_until(framed_at_start);
     EXPECT_FALSE(flags() & SDL_WINDOW_BORDERLESS);
     expect_framed_at_start("back from maximised");
   }
@@ -276,7 +289,10 @@ TEST_F(SdlUnderWm, DroppingTheFrameKeepsTheOuterRectangle) {
   Geometry framed = x_geometry();
   for (int click = 0; click < 2; click++) {
     kit_window_borderless(1);
-    settle();
+    settle_until([&] {
+      Geometry g = x_geometry();
+      return g.x == framed.x && g.y == framed.y && g.w > 900;
+    });
     Geometry bare = x_geometry();
     EXPECT_EQ(bare.x, framed.x);
     EXPECT_EQ(bare.y, framed.y);
@@ -284,7 +300,7 @@ TEST_F(SdlUnderWm, DroppingTheFrameKeepsTheOuterRectangle) {
     EXPECT_EQ(kit_geometry().x, bare.x);
     EXPECT_EQ(kit_geometry().y, bare.y);
     kit_window_borderless(0);
-    settle();
+    settle_until(framed_at_start);
     expect_framed_at_start("framed again");
   }
 }
