@@ -327,7 +327,8 @@ void tvk_movie_advance(TvkMovie* m) {
   double hold = shown_duration(m);
   double end = m->shown_early || hold > kLongestHold ? m->shown_clock + std::min(hold, kTailHold)
                                                      : m->current_time + hold;
-  // Played out, it stands at its end, not where the clock had run to by the time a busy
-  // machine let the last frame be decoded or the end be seen.
-  if (sound_done && clock >= end) end_now(m, std::min(clock, std::max(end, sound_end)));
+  // Played out, it stands at its end (its length, or its last picture or sound where
+  // those run on), not where the clock had run to by the time a busy machine let the
+  // last frame be decoded or the end be seen.
+  if (sound_done && clock >= end) end_now(m, std::min(clock, std::max({end, sound_end, m->duration})));
 }

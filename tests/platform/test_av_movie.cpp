@@ -209,6 +209,23 @@ TEST(TvkMovie, SpeedTwoPlaysFourSecondsInAboutTwo) {
   EXPECT_EQ(kit_release(h), 0);
 }
 
+// Looked at only long after its end (a busy machine, a slow frame), a movie that played
+// out stands at its end, with sound or on the system clock.
+TEST(TvkMovie, SeenLateAnEndedMovieStandsAtItsEnd) {
+  for (const char* file : {"good.mp4", "silent.mp4"}) {
+    SCOPED_TRACE(file);
+    int h = tvk_load_movie_async(tvk_media(file));
+    ASSERT_EQ(tvk_wait_loaded(h), 0);
+    kit_movie_volume(0, h);
+    kit_movie_play(h, 1, 0);
+    kit_wait_ms(3500);
+    EXPECT_TRUE(eventually([&] { return kit_movie_state(h) <= 0; }));
+    EXPECT_EQ(kit_movie_state(h), 0);
+    EXPECT_NEAR(kit_movie_tell(h), 2000, 120);
+    EXPECT_EQ(kit_release(h), 0);
+  }
+}
+
 // The calls the engine makes right after starting a load wait for it.
 TEST(TvkMovie, CallsOnALoadingHandleWaitForTheLoad) {
   int h = tvk_load_movie_async(tvk_media("good.mp4"));
