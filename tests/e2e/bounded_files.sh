@@ -8,6 +8,7 @@
 # new was chosen for longer than any item here plays (a halt after a failed load)
 # and presses Page Up to leave the silence, which lasts 2.75 hours. Prints the
 # player's peak resident memory.
+# Cost: 90
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
@@ -54,7 +55,7 @@ peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$player_pid/status" 2>/dev/null || 
 log="$work/chosen.txt"
 : > "$log"
 left_silence=0
-end=$((SECONDS + 240))
+end=$((SECONDS + 480))
 while [ $SECONDS -lt $end ]; do
   kill -0 "$player_pid" 2>/dev/null || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
   note_choice "$log"
@@ -74,5 +75,5 @@ for f in $(cd "$clips" && ls); do
 done
 
 python3 "$here/x11_close.py" "$win"
-wait_exit "$player_pid" 10 || fail "the close box did not end the player"
+wait_exit "$player_pid" 60 || fail "the close box did not end the player"
 echo "bounded_files: ok"

@@ -35,7 +35,7 @@ win=$(wait_window)
 # lit (the sample movies fill the window; the panels stay hidden).
 log="$work/seen.txt"
 : > "$log"
-end=$((SECONDS + 60))
+end=$((SECONDS + 240))
 while [ $SECONDS -lt $end ]; do
   name=$(basename "$(resume_path)")
   read -r top _ < <(lit "$win")

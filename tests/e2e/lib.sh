@@ -97,6 +97,11 @@ rounds() { [ -f "$frames" ] && wc -l < "$frames" || echo 0; }
 # round_ms N: the player's time at round N.
 round_ms() { sed -n "${1}p" "$frames" | cut -d' ' -f1; }
 
+# shot_after / shot_before: bounds on the player's time of the frame a screenshot shows, read
+# before and after taking it. The round that began last may not have drawn yet.
+shot_after() { local n; n=$(rounds); round_ms $((n > 1 ? n - 1 : 1)); }
+shot_before() { round_ms "$(rounds)"; }
+
 # player_wait MS: until MS of the player's time have gone by from its next round (the first
 # to see what was just done to it), and one round more, so that what it drew at that time is
 # on the screen. Fails when that takes more than 60 s of the wall's time.

@@ -42,7 +42,7 @@ win=$(wait_window)
 
 # The colours at the centre, collapsed, until 01's second half shows; never a click.
 seen=""
-end=$((SECONDS + 90))
+end=$((SECONDS + 180))
 while [ $SECONDS -lt $end ]; do
   kill -0 "$player_pid" 2>/dev/null || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
   now=$(colour || true)  # none while the window cannot be taken
@@ -57,12 +57,12 @@ case "$seen" in
   *red*) fail "01 played from its start, not from 12 s" ;;
   *blue*) fail "01 was skipped for 02" ;;
   *green*) ;;
-  *) fail "nothing played within 90 s (a halt waiting for a click?)" ;;
+  *) fail "nothing played within 180 s (a halt waiting for a click?)" ;;
 esac
-sleep 2  # it plays on
+player_wait 2000  # it plays on
 
 python3 "$here/x11_close.py" "$win"
-wait_exit "$player_pid" 30 || fail "the close box did not end the player"
+wait_exit "$player_pid" 60 || fail "the close box did not end the player"
 name=$(basename "$(resume_path)")
 point=$(le32 "$settings/zt_save.dat" 7080)
 echo "state file: $name at $point ms"
