@@ -57,7 +57,7 @@ log="$work/chosen.txt"
 left_silence=0
 end=$((SECONDS + 480))
 while [ $SECONDS -lt $end ]; do
-  kill -0 "$player_pid" 2>/dev/null || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
+  running "$player_pid" || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
   note_choice "$log"
   [ "$chosen" = "$last" ] && break
   if [ "$chosen" = 09_x_silence.wav ] && [ $left_silence = 0 ] && [ $((SECONDS - chosen_at)) -ge 3 ]; then

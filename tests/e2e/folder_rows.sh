@@ -5,7 +5,8 @@
 # On a busy machine a frame can outlast the menu's half second and a click is lost: the
 # moving of the row is tried again, and the folder moved is in random mode, where a lost
 # select click would only step its mode, which is not checked here. The clips last far
-# longer than a slow run, and the resume points are bounded by the time the run took.
+# longer than a slow run and a's segments longer still, and the resume points are bounded
+# by the time the run took.
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
@@ -22,14 +23,14 @@ cp "$media/a/a1.mp4" "$media/b/b2.mp4"
 cp "$media/a/a1.mp4" "$media/c/c1.mp4"
 write_folder_list "$media/a" "$media/b" "$media/c"
 
-# a plays in order from its stored point at 6 s; b (random) and c (off) have settings of
-# their own; neither is picked before the end of a's long clip.
+# a plays in order from its stored point at 6 s, in segments of 30 minutes; b (random) and
+# c (off) have settings of their own; neither is picked before the end of a's long clip.
 python3 - "$settings/zt_save.dat" "$media" <<'PY'
 import struct, sys
 b = bytearray(9104)
 def put(offset, value): struct.pack_into('<i', b, offset, value)
 folders = [  # path, mode, position, offset, rarity, interval, resume
-    ('a', 1, 0, 2, 1, 1, 6),
+    ('a', 1, 0, 2, 1, 7, 6),
     ('b', 2, 1, -3, 4, 5, 77),
     ('c', 0, 0, 1, 2, 2, 12),
 ]
@@ -110,7 +111,7 @@ player_wait 1500
 close_player
 # From 6 s, at most the time the run took and the 5 s seek.
 expect 0 b -3 4 5 77 77
-expect 1 a 2 1 1 7 $((6 + ran + 5))
+expect 1 a 2 1 7 7 $((6 + ran + 5))
 expect 2 c 1 2 2 12 12
 first=$(folder 1 | cut -d' ' -f5)
 
@@ -121,7 +122,7 @@ win=$(wait_window)
 player_wait 3000
 close_player
 expect 0 b -3 4 5 77 77
-expect 1 a 2 1 1 $((first - 1)) $((first + ran))
+expect 1 a 2 1 7 $((first - 1)) $((first + ran))
 expect 2 c 1 2 2 12 12
 [ "$(resume_path)" = "$media/a/a1.mp4" ] || fail "the resume path is $(resume_path)"
 echo "folder rows: b moved above the playing a; a resumed at $first s, b kept 77 s"

@@ -49,7 +49,7 @@ log="$work/chosen.txt"
 : > "$log"
 end=$((SECONDS + 480))
 while [ $SECONDS -lt $end ]; do
-  kill -0 "$player_pid" 2>/dev/null || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
+  running "$player_pid" || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
   note_choice "$log"
   # Seen everything and started over: done.
   [ "$(sort -u "$log" | wc -l)" -ge "$count" ] && [ "$(tail -n 1 "$log")" = "$first" ] && break

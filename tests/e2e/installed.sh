@@ -45,7 +45,7 @@ while [ $SECONDS -lt $end ]; do
   [ "$name|$shown" = "02 colour bars.ogv|lit" ] && break
   sleep 0.2
 done
-kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
 played=$(cut -d'|' -f1 "$log" | grep . | uniq | tr '\n' '|')
 [[ $played == "01 test pattern.mp4|02 colour bars.ogv|" ]] || fail "played $played"
 for movie in "01 test pattern.mp4" "02 colour bars.ogv"; do

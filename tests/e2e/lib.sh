@@ -11,10 +11,14 @@ settings="$HOME/.config/Vardelium/Tasvile"
 export SDL_AUDIODRIVER=dummy
 pids=()
 
+# running PID: 0 while PID is a background job of this script that has not ended. A number
+# of a process that ended may already be another's, of a script running beside this one.
+running() { jobs -rp | grep -qx "$1"; }
+
 cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  for p in "${pids[@]}"; do running "$p" && kill -9 "$p" 2>/dev/null || true; done
+  [ -n "${wm_pid:-}" ] && running "$wm_pid" && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && running "$xvfb_pid" && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,7 +53,7 @@ start_wm() {
 
 # stop_wm: back to bare X; the windows it managed stay where they are.
 stop_wm() {
-  kill "$wm_pid" 2>/dev/null || true
+  running "$wm_pid" && kill "$wm_pid" 2>/dev/null || true
   wait "$wm_pid" 2>/dev/null || true
   wm_pid=""
 }
@@ -91,40 +95,46 @@ start_in() {
   pids+=("$player_pid")
 }
 
-# The player's own clock: its frame trace has a line "ms-since-shown gap-ms" for every round
-# of its loop. A wait on it lasts as long for the player however busy the machine is.
-rounds() { [ -f "$frames" ] && wc -l < "$frames" || echo 0; }
-# round_ms N: the player's time at round N.
-round_ms() { sed -n "${1}p" "$frames" | cut -d' ' -f1; }
+# The player's own clock: its frame trace has a line "ms-since-shown gap-ms cpu-wait-ms" for
+# every round of its loop. A wait on it lasts as long for the player however busy the
+# machine is. Read with the shell's own commands, as it is polled often.
+trace=()
+read_trace() {
+  trace=()
+  [ -f "$frames" ] && mapfile -t trace < "$frames" || true
+}
+# round_ms I: the player's time (whole ms) at round I of the trace read, from 0; 0 for none.
+round_ms() {
+  local t=${trace[$1]:-0}
+  t=${t%% *}
+  echo "${t%.*}"
+}
+# nap SECONDS: a sleep that starts no process.
+exec {nap_fd}<> <(:)
+nap() { read -r -t "$1" -u "$nap_fd" _ || true; }
 
 # shot_after / shot_before: bounds on the player's time of the frame a screenshot shows, read
 # before and after taking it. The round that began last may not have drawn yet.
-shot_after() { local n; n=$(rounds); round_ms $((n > 1 ? n - 1 : 1)); }
-shot_before() { round_ms "$(rounds)"; }
+shot_after() { read_trace; round_ms $((${#trace[@]} > 1 ? ${#trace[@]} - 2 : 0)); }
+shot_before() { read_trace; round_ms $((${#trace[@]} - 1)); }
 
 # player_wait MS: until MS of the player's time have gone by from its next round (the first
 # to see what was just done to it), and one round more, so that what it drew at that time is
 # on the screen. Fails when that takes more than 60 s of the wall's time.
 player_wait() {
-  local n from last target deadline=$((SECONDS + 60))
-  n=$(rounds)
-  while [ "$(rounds)" -le "$n" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the player did not run on for $1 ms within 60 s"
-    sleep 0.02
+  local n target=-1 deadline=$((SECONDS + 60))
+  read_trace
+  n=${#trace[@]}
+  while [ $SECONDS -lt $deadline ]; do
+    read_trace
+    if [ "$target" -lt 0 ] && [ ${#trace[@]} -gt "$n" ]; then
+      target=$(( $(round_ms "$n") + $1 ))
+    fi
+    [ "$target" -ge 0 ] && [ ${#trace[@]} -ge 2 ] &&
+      [ "$(round_ms $((${#trace[@]} - 2)))" -ge "$target" ] && return 0
+    nap 0.02
   done
-  from=$(round_ms $((n + 1)))
-  target=$(awk -v a="$from" -v b="$1" 'BEGIN { print a + b }')
-  for (( ; ; )); do
-    n=$(rounds)
-    last=$(round_ms "$n")
-    awk -v a="$last" -v b="$target" 'BEGIN { exit !(a >= b) }' && break
-    [ $SECONDS -lt $deadline ] || fail "the player did not run on for $1 ms within 60 s"
-    sleep 0.02
-  done
-  while [ "$(rounds)" -le "$n" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the player did not run on for $1 ms within 60 s"
-    sleep 0.02
-  done
+  fail "the player did not run on for $1 ms within 60 s"
 }
 
 # start_player [args...]: runs the player in the background from a folder of its own, with
@@ -156,7 +166,7 @@ wait_window() {
 # wait_exit PID SECONDS: 0 when the process ended in time.
 wait_exit() {
   for _ in $(seq $(( $2 * 10 ))); do
-    kill -0 "$1" 2>/dev/null || return 0
+    running "$1" || return 0
     sleep 0.1
   done
   return 1

@@ -23,7 +23,7 @@ stop_player() {
   local win
   win=$(xdotool search --name '^Tasvile v205$' 2>/dev/null | head -n 1 || true)
   [ -n "$win" ] && xdotool key --window "$win" ctrl+q 2>/dev/null || true
-  wait_exit "$player_pid" 60 || kill -9 "$player_pid" 2>/dev/null || true
+  wait_exit "$player_pid" 60 || { running "$player_pid" && kill -9 "$player_pid"; } 2>/dev/null || true
   wait_exit "$player_pid" 30 || fail "the player did not end"
 }
 

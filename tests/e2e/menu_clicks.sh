@@ -37,5 +37,5 @@ for _ in $(seq 300); do [ -s "$opened" ] && break; sleep 0.1; done
 [ -s "$opened" ] || fail "the file manager was not started"
 [ "$(cat "$opened")" = "$folder" ] || fail "the file manager was asked to open '$(cat "$opened")'"
 
-kill -0 "$player_pid" || fail "the player ended"
+running "$player_pid" || fail "the player ended"
 echo "menu clicks: repeat stored, folder opened"

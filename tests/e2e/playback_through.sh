@@ -41,7 +41,7 @@ while [ $SECONDS -lt $end ]; do
   case "$(paths_seen)" in *"c_blue.mp4 a_red.mp4 "*) break ;; esac
   sleep 0.2
 done
-kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
 
 paths=$(paths_seen)
 colours=$(awk -F'|' '{print $2}' "$log" | grep -v other | grep . | uniq | tr '\n' ' ')

@@ -44,7 +44,7 @@ touch "$gone"  # the drive is pulled out
 player_wait 10000
 [ "$(chosen_name)" = "01 first.wav" ] || fail "after the read error the state file names $(chosen_name)"
 [ "$(md5sum < "$settings/zt_save.dat")" = "$saved" ] || fail "the state file was written again"
-kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
 close_player
 kept=$(resume_seconds)
 echo "after the read error: position $(position), resume seconds $kept"

@@ -44,7 +44,7 @@ win=$(wait_window)
 seen=""
 end=$((SECONDS + 180))
 while [ $SECONDS -lt $end ]; do
-  kill -0 "$player_pid" 2>/dev/null || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
+  running "$player_pid" || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
   now=$(colour || true)  # none while the window cannot be taken
   case "$now" in
     red | green | blue) [ "${seen##* }" = "$now" ] || seen="$seen $now" ;;

@@ -11,7 +11,7 @@ for dir in / "$HOME"; do
   start_in "$dir" "$build/tasvile"
   win=$(wait_window)
   shown=$(wake_menu "$win" "when started from $dir")
-  kill "$player_pid"
+  running "$player_pid" && kill "$player_pid"
   wait_exit "$player_pid" 60 || fail "the player started from $dir did not end"
   echo "start_anywhere: from $dir the menu shows ($shown top/bottom lit)"
 done

@@ -41,7 +41,7 @@ while [ $SECONDS -lt $end ]; do
   grep -q " green " "$log" && [ "$(grep -c ' green ' "$log")" -ge 15 ] && break
   sleep 0.2
 done
-kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
 
 echo "samples (centre, white pixels):"
 awk '{print $2, $3}' "$log" | uniq -c

@@ -113,7 +113,7 @@ subtitle_after_wake() {
     [ "$(awk '$2 == "green" && $3 > 50' "$log" | wc -l)" -ge 3 ] && break
     sleep 0.25
   done
-  kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+  running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
   python3 "$here/x11_close.py" "$win"
   wait_exit "$player_pid" 60 || fail "the close box did not end the player"
   report "run 2 (a ${wake_ms} ms wake of the folder scan, then of the .srt; frames of both waits)" "$work/waits.txt"
@@ -139,7 +139,7 @@ long_lines_on_a_share() {
   TASVILE_FRAME_TRACE="$work/trace3.txt" start_player
   win=$(wait_window)
   sleep 18
-  kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+  running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
   python3 "$here/x11_close.py" "$win"
   wait_exit "$player_pid" 60 || fail "the close box did not end the player"
   [ "$(basename "$(resume_path)")" = talk.wav ] || fail "the sound was not chosen"
