@@ -23,19 +23,36 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# start_x: an X server of this script's own; DISPLAY names it.
 start_x() {
-  # Xvfb picks a free display itself, so scripts running side by side never share one.
-  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -n 1 "$work/display")"
-      xdpyinfo >/dev/null 2>&1 && return 0
-    fi
-    sleep 0.1
+  local n
+  for _ in $(seq 20); do
+    # Other X servers on the machine may have lost their lock files: a display number few
+    # take, and the server answering on it must be this one.
+    n=$((200 + RANDOM % 30000))
+    Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      if x_server_is "$xvfb_pid" "$n"; then
+        export DISPLAY=":$n"
+        xdpyinfo >/dev/null 2>&1 && return 0
+      fi
+      running "$xvfb_pid" || break
+      sleep 0.1
+    done
+    running "$xvfb_pid" && kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null || true
   done
   echo "no X server" >&2
   return 1
+}
+
+# x_server_is PID N: 0 when display N's socket (its abstract name, which clients try first)
+# is one of the descriptors of process PID.
+x_server_is() {
+  local inode
+  inode=$(awk -v name="@/tmp/.X11-unix/X$2" '$8 == name { print $7; exit }' /proc/net/unix)
+  [ -n "$inode" ] && find "/proc/$1/fd" -lname "socket:\[$inode\]" 2>/dev/null | grep -q .
 }
 
 # start_wm: openbox on the test display, once it has announced itself on the root window.

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 
 #include "tests/platform/test_sdl_fixture.h"
@@ -20,20 +23,29 @@ namespace {
 // A private X server for the kit, and a window manager on it when one is asked for.
 class XServer {
  public:
-  // False when the programs are not installed.
+  // False when the programs are not installed. Other X servers on the machine may have
+  // lost their lock files: a display number few take, and the server answering on it must
+  // be this one.
   bool start(bool with_wm) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24",
-                          "-nolisten", "tcp", nullptr};
-    bool spawned = posix_spawnp(&server_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t n = spawned ? read(fds[0], number, sizeof number - 1) : 0;
-    close(fds[0]);
-    if (!spawned || n <= 0) return false;
-    setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
+    std::random_device random;
+    for (int attempt = 0; attempt < 20 && server_ <= 0; attempt++) {
+      std::string display = ":" + std::to_string(200 + random() % 30000);
+      const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1600x900x24", "-nolisten", "tcp", nullptr};
+      if (posix_spawnp(&server_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+      bool ours = false;
+      for (int i = 0; i < 200 && !ours && waitpid(server_, nullptr, WNOHANG) == 0; i++) {
+        ours = answers(server_, display);
+        if (!ours) usleep(50000);
+      }
+      if (ours) {
+        setenv("DISPLAY", display.c_str(), 1);
+      } else {
+        kill(server_, SIGTERM);
+        waitpid(server_, nullptr, 0);
+        server_ = 0;
+      }
+    }
+    if (server_ <= 0) return false;
     setenv("SDL_VIDEODRIVER", "x11", 1);
     if (!with_wm) return true;
     const char* wm[] = {"openbox", "--sm-disable", nullptr};
@@ -51,6 +63,24 @@ class XServer {
       kill(p, SIGTERM);
       waitpid(p, nullptr, 0);
     }
+  }
+  // Whether the socket of the display (its abstract name, which clients try first) is one
+  // of the process's descriptors.
+  static bool answers(pid_t server, const std::string& display) {
+    std::ifstream sockets("/proc/net/unix");
+    std::string line, name = "@/tmp/.X11-unix/X" + display.substr(1), inode;
+    while (inode.empty() && std::getline(sockets, line)) {
+      std::istringstream fields(line);
+      std::string field[8];
+      for (std::string& f : field) fields >> f;
+      if (field[7] == name) inode = field[6];
+    }
+    if (inode.empty()) return false;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(server) + "/fd", error)) {
+      if (std::filesystem::read_symlink(fd.path(), error).string() == "socket:[" + inode + "]") return true;
+    }
+    return false;
   }
   static std::string output(const std::string& command) {
     std::string text;
