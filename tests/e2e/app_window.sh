@@ -11,8 +11,8 @@ record="$settings/yx_save.dat"
 # expect_placed WHAT: the window is framed at 900 x 600 with its outer top-left at (100, 80)
 # (within 60 s: a busy machine takes its time to carry a change out).
 expect_placed() {
-  local x y w h
-  for _ in $(seq 600); do
+  local x y w h end=$((SECONDS + 60))
+  while [ $SECONDS -lt $end ]; do
     read -r x y w h <<<"$(geometry "$win")"
     near "$x" 100 && near "$y" 80 && [ "$w" = 900 ] && [ "$h" = 600 ] && return 0
     sleep 0.1
@@ -48,7 +48,8 @@ round() {
   xdotool key Return
   player_wait 800
   if [ "$desk" = openbox ]; then
-    for _ in $(seq 600); do
+    end=$((SECONDS + 60))
+    while [ $SECONDS -lt $end ]; do
       read -r x y w h <<<"$(geometry "$win")"
       [ "$x $y $w $h" = "0 0 1600 900" ] && break
       sleep 0.1

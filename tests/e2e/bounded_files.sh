@@ -61,7 +61,7 @@ while [ $SECONDS -lt $end ]; do
   note_choice "$log"
   [ "$chosen" = "$last" ] && break
   if [ "$chosen" = 09_x_silence.wav ] && [ $left_silence = 0 ] && [ $((SECONDS - chosen_at)) -ge 3 ]; then
-    xdotool keydown Prior sleep 0.1 keyup Prior 2>/dev/null || true
+    xdotool key Prior 2>/dev/null || true
     left_silence=1
   fi
   clear_halt "$win" 10

@@ -27,16 +27,17 @@ xdotool windowfocus --sync "$win" || true
 
 # wait_resume NAME: until the state file names the clip (an item is written when chosen).
 wait_resume() {
-  for _ in $(seq 600); do
+  local end=$((SECONDS + 60))
+  while [ $SECONDS -lt $end ]; do
     [ "$(basename "$(resume_path)")" = "$1" ] && return 0
     sleep 0.1
   done
   fail "the resume path is $(resume_path), not $1"
 }
+# press KEY: down and up at once, so that the player sees it down for one frame, which on
+# a busy machine can be long enough for a held key to repeat.
 press() {
-  xdotool keydown "$1"
-  player_wait 100
-  xdotool keyup "$1"
+  xdotool key "$1"
   player_wait 400  # past the key map's delay
 }
 shot() { import -window "$win" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }

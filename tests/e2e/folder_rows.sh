@@ -100,7 +100,8 @@ for attempt in 1 2 3; do
   click 630 350   # select the second row, b
   click 70 350    # its mode button now moves it up
   click 560 70    # close the page: the state file is written
-  for _ in $(seq 300); do [ "$(first_listed)" = "$media/b" ] && break; sleep 0.1; done
+  end=$((SECONDS + 30))
+  while [ $SECONDS -lt $end ]; do [ "$(first_listed)" = "$media/b" ] && break; sleep 0.1; done
   [ "$(first_listed)" = "$media/b" ] && break
   echo "attempt $attempt: b was not moved up"
 done

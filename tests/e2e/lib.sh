@@ -163,13 +163,14 @@ start_player() {
 }
 
 # wait_window [SECONDS]: the window id of "Tasvile v205" once it shows (within 120 s, or
-# SECONDS). Found by its class: this xdotool cannot read a title stored as UTF-8, so the
-# title is checked with xprop.
+# SECONDS): mapped, as what is done to it before is lost. Found by its class: this xdotool
+# cannot read a title stored as UTF-8, so the title is checked with xprop.
 wait_window() {
   local end=$((SECONDS + ${1:-120}))
   while [ $SECONDS -lt $end ]; do
     id=$(xdotool search --classname '^Tasvile$' 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "Tasvile v205"$'; then
+    if [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "Tasvile v205"$' &&
+       xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       echo "$id"
       return 0
     fi
@@ -190,16 +191,11 @@ wait_exit() {
 }
 
 # lit WIN: the shares of lit pixels in the top and in the bottom quarter of the window,
-# from one screenshot.
+# from one screenshot; "0 0" while the window cannot be taken (not yet mapped).
 lit() {
-  # A window not yet mapped cannot be taken: nothing lit.
-  import -window "$1" "$work/shot.png" 2>/dev/null || { echo "0 0"; return 0; }
-  local band
-  for band in north south; do
-    convert "$work/shot.png" -gravity "$band" -crop 100%x25%+0+0 +repage -colorspace gray \
-      -threshold 8% -format '%[fx:mean] ' info:
-  done
-  echo
+  import -window "$1" png:- 2>/dev/null | convert - -colorspace gray -threshold 8% \
+    \( +clone -gravity north -crop 100%x25%+0+0 +repage -format '%[fx:mean] ' -write info: +delete \) \
+    -gravity south -crop 100%x25%+0+0 +repage -format '%[fx:mean]\n' info: 2>/dev/null || echo "0 0"
 }
 
 # above A B: A > B, as decimals.
@@ -358,15 +354,15 @@ clear_halt() {
 
 # click U V: a press and release on panel point (U, V) of the top or page panel of the
 # window $win, placed as the interface places them for the window's client size. Paced by
-# the player's clock; the pointer moves once more just before the press, so that the menu
-# is up for it however long the player waited for the machine.
+# the player's clock. The pointer moves once more just before the press, so that the menu
+# is up for it however long the player waited for the machine, and the button goes up at
+# once: the player sees it held for one frame, which a busy machine can make long enough
+# for a held button to repeat its command.
 click() {
   read -r x y < <(python3 "$here/panel_point.py" "$1" "$2" "$(xwininfo -id "$win")")
   xdotool mousemove --window "$win" $((x - 1)) "$y"
   player_wait 300  # the movement shows the menu
-  xdotool mousemove --window "$win" "$x" "$y" mousedown 1
-  player_wait 150
-  xdotool mouseup 1
+  xdotool mousemove --window "$win" "$x" "$y" click 1
   player_wait 500  # past the command's cooldown
 }
 

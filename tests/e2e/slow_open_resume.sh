@@ -2,18 +2,20 @@
 # An in-order folder on a disk that sleeps: the first open of each file there takes 7 s,
 # as a USB disk waking does. "01 first.mp4" is stored to resume at 12 s with resume on
 # start on. Without a click, the player must wait for the disk and play 01 from 12 s
-# (red before 12 s, green after), and the state file must still name 01 with a point
-# past 12 s when the close box ends the run.
+# (red before 12 s, green for a minute after), and the state file must still name 01 with
+# a point past 12 s when the close box ends the run. 01's first frame is yellow: the seek
+# to 12 s leaves it up until the frame there is decoded, which a busy machine makes long.
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
 disk="$work/media/disk"
 mkdir -p "$disk" "$settings"
 ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
-ff -f lavfi -i "color=c=0xff0000:size=320x240:rate=25:duration=12" \
-   -f lavfi -i "color=c=0x00ff00:size=320x240:rate=25:duration=12" \
-   -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=24" \
-   -filter_complex "[0:v][1:v]concat=n=2:v=1:a=0[v]" -map "[v]" -map 2:a \
+ff -f lavfi -i "color=c=0xffff00:size=320x240:rate=25:duration=0.04" \
+   -f lavfi -i "color=c=0xff0000:size=320x240:rate=25:duration=11.96" \
+   -f lavfi -i "color=c=0x00ff00:size=320x240:rate=25:duration=60" \
+   -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=72" \
+   -filter_complex "[0:v][1:v][2:v]concat=n=3:v=1:a=0[v]" -map "[v]" -map 3:a \
    -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 "$disk/01 first.mp4"
 ff -f lavfi -i "color=c=0x0000ff:size=320x240:rate=25:duration=4" \
    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=4" \
