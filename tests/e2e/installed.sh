@@ -46,6 +46,8 @@ while [ $SECONDS -lt $end ]; do
   sleep 0.2
 done
 running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
+echo "samples (name|shown):"
+uniq -c "$log"
 played=$(cut -d'|' -f1 "$log" | grep . | uniq | tr '\n' '|')
 [[ $played == "01 test pattern.mp4|02 colour bars.ogv|" ]] || fail "played $played"
 for movie in "01 test pattern.mp4" "02 colour bars.ogv"; do

@@ -178,6 +178,7 @@ wait_window() {
   done
   echo "the window did not show" >&2
   cat "$work/player.log" >&2
+  { echo "X server on $DISPLAY:"; cat "$work/xvfb.log"; xdpyinfo | head -n 3; } >&2 2>&1 || true
   return 1
 }
 
