@@ -143,7 +143,7 @@ void tvk_movie_free(TvkMovie* m) {
 
 static void restart_run(TvkMovie* m) {
   tvk_movie_stop_workers(m);
-  m->input.read_failed = false;
+  tvk_input_reads_anew(&m->input);
   m->run_start = m->restart_to;
   m->seek_input = true;  // on the demuxer: some containers read a lot to find the place
   tvk_movie_start_workers(m);
@@ -330,5 +330,8 @@ void tvk_movie_advance(TvkMovie* m) {
   // Played out, it stands at its end (its length, or its last picture or sound where
   // those run on), not where the clock had run to by the time a busy machine let the
   // last frame be decoded or the end be seen.
-  if (sound_done && clock >= end) end_now(m, std::min(clock, std::max({end, sound_end, m->duration})));
+  if (sound_done && clock >= end) {
+    end_now(m, std::min(clock, std::max({end, sound_end, m->duration})));
+    tvk_movie_played_out(m);
+  }
 }
