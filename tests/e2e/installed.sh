@@ -32,24 +32,36 @@ write_state 60 1
 start_in / "$prefix/bin/tasvile"
 win=$(wait_window)
 # Each sample: the movie the state file names, and whether the window's top quarter is
-# lit (the sample movies fill the window; the panels stay hidden).
+# lit (the sample movies fill the window; the panels stay hidden). A screenshot counts for
+# the movie named before and after it. The folder goes round, so a busy machine whose
+# screenshots are slow gets another look at each movie on every pass.
 log="$work/seen.txt"
 : > "$log"
-end=$((SECONDS + 240))
+end=$((SECONDS + 300))
 while [ $SECONDS -lt $end ]; do
   name=$(basename "$(resume_path)")
   read -r top _ < <(lit "$win")
+  [ "$(basename "$(resume_path)")" = "$name" ] || continue
   shown=dark
   above "$top" 0.1 && shown=lit
   echo "$name|$shown" >> "$log"
-  [ "$name|$shown" = "02 colour bars.ogv|lit" ] && break
-  sleep 0.2
+  grep -qxF "01 test pattern.mp4|lit" "$log" && grep -qxF "02 colour bars.ogv|lit" "$log" && break
+  running "$player_pid" || break
+  nap 0.2
 done
 running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
 echo "samples (name|shown):"
 uniq -c "$log"
 played=$(cut -d'|' -f1 "$log" | grep . | uniq | tr '\n' '|')
-[[ $played == "01 test pattern.mp4|02 colour bars.ogv|" ]] || fail "played $played"
+# In order from the first: each movie is followed by the next, the last by the first.
+python3 - "$played" "$(cd "$work/sample/movies" && ls | tr '\n' '|')" <<'PY' || fail "played $played"
+import sys
+played = [p for p in sys.argv[1].split('|') if p]
+folder = [f for f in sys.argv[2].split('|') if f]
+ok = played[:1] == folder[:1] and all(folder.index(b) == (folder.index(a) + 1) % len(folder)
+                                      for a, b in zip(played, played[1:]))
+sys.exit(0 if ok else 1)
+PY
 for movie in "01 test pattern.mp4" "02 colour bars.ogv"; do
   grep -qxF "$movie|lit" "$log" || fail "$movie was never seen"
 done
