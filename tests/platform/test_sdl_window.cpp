@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -266,11 +267,13 @@ class SdlUnderWm : public ::testing::Test {
     return g;
   }
   // Frames go by: the window manager answers and the kit reads its events, until what
-  // is expected shows (a busy machine keeps the manager waiting) or 10 s have gone by;
-  // the checks come after.
+  // is expected shows (a busy machine keeps the manager waiting) or 60 s have gone by;
+  // the checks come after. Each look starts X clients, which a busy machine makes slow:
+  // the bound is on the wall's time, not on the looks.
   template <typename F>
   static void settle_until(F expected) {
-    for (int i = 0; i < 30 || (!expected() && i < 1000); i++) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 30 || (!expected() && std::chrono::steady_clock::now() < end); i++) {
       kit_key_state(nullptr);
       kit_wait_ms(10);
     }
@@ -282,11 +285,13 @@ class SdlUnderWm : public ::testing::Test {
     return true;
   }
   static void expect_framed_at_start(const char* after) {
-    for (Geometry g : {kit_geometry(), x_geometry()}) {
-      EXPECT_NEAR(g.x, 100, 2) << after;
-      EXPECT_NEAR(g.y, 80, 2) << after;
-      EXPECT_EQ(g.w, 900) << after;
-      EXPECT_EQ(g.h, 600) << after;
+    for (int x_account = 0; x_account < 2; x_account++) {
+      Geometry g = x_account ? x_geometry() : kit_geometry();
+      const char* whose = x_account ? ", by the X server" : ", by the kit";
+      EXPECT_NEAR(g.x, 100, 2) << after << whose;
+      EXPECT_NEAR(g.y, 80, 2) << after << whose;
+      EXPECT_EQ(g.w, 900) << after << whose;
+      EXPECT_EQ(g.h, 600) << after << whose;
     }
   }
   XServer x;
