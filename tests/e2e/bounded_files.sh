@@ -55,7 +55,8 @@ peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$player_pid/status" 2>/dev/null || 
 log="$work/chosen.txt"
 : > "$log"
 left_silence=0
-end=$((SECONDS + 480))
+# Far longer than any machine the tests run on takes, within the test's own time limit.
+end=$((SECONDS + 780))
 while [ $SECONDS -lt $end ]; do
   running "$player_pid" || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
   note_choice "$log"

@@ -47,7 +47,8 @@ count=$(echo "$expected" | wc -l)
 first=$(echo "$expected" | head -n 1)
 log="$work/chosen.txt"
 : > "$log"
-end=$((SECONDS + 480))
+# Far longer than any machine the tests run on takes, within the test's own time limit.
+end=$((SECONDS + 780))
 while [ $SECONDS -lt $end ]; do
   running "$player_pid" || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
   note_choice "$log"

@@ -244,9 +244,10 @@ menu_wakes() {
   return $woke
 }
 
-# wake_menu WIN WHEN [X Y]: menu_wakes within 60 s, or fails naming WHEN.
+# wake_menu WIN WHEN [X Y]: menu_wakes within 300 s, or fails naming WHEN. A machine four
+# times over busy can take seconds for each screenshot and keep the player from its frames.
 wake_menu() {
-  menu_wakes "$1" 60 "${@:3}" || fail "the menu did not show $2"
+  menu_wakes "$1" 300 "${@:3}" || fail "the menu did not show $2"
 }
 
 # colour: the dominant colour at the centre of window $win (red, green, yellow, blue or other).

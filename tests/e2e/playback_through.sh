@@ -34,17 +34,24 @@ win=$(wait_window)
 paths_seen() { awk -F'|' '{print $1}' "$log" | grep . | uniq | xargs -n1 basename | tr '\n' ' '; }
 log="$work/seen.txt"
 : > "$log"
-end=$((SECONDS + 240))
+colours_seen() { awk -F'|' '{print $2}' "$log" | grep -v other | grep . | uniq | tr '\n' ' '; }
+# Round to the first clip again, and every colour seen in its order: the folder goes round,
+# so a busy machine whose screenshots are slow gets another look on every pass.
+end=$((SECONDS + 600))
 while [ $SECONDS -lt $end ]; do
   echo "$(resume_path)|$(colour)" >> "$log"
-  # Round to the first clip again, and a sample of it.
-  case "$(paths_seen)" in *"c_blue.mp4 a_red.mp4 "*) break ;; esac
+  case "$(paths_seen)" in
+    *"c_blue.mp4 a_red.mp4 "*)
+      colours_seen | grep -Eq 'red (green|yellow)( green| yellow)* blue' &&
+        colours_seen | grep -q green && colours_seen | grep -q yellow && break ;;
+  esac
+  running "$player_pid" || break
   sleep 0.2
 done
 running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
 
 paths=$(paths_seen)
-colours=$(awk -F'|' '{print $2}' "$log" | grep -v other | grep . | uniq | tr '\n' ' ')
+colours=$(colours_seen)
 echo "resume paths: $paths"
 echo "colours: $colours"
 case "$paths" in

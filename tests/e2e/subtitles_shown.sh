@@ -33,12 +33,16 @@ win=$(wait_window)
 # before "before", ms of the player's time.
 log="$work/seen.txt"
 : > "$log"
-end=$((SECONDS + 120))
+# Until the cue was seen and the second movie a while; the folder goes round, so a busy
+# machine whose screenshots take seconds each gets another look on every pass.
+end=$((SECONDS + 600))
 while [ $SECONDS -lt $end ]; do
   after=$(shot_after)
   seen=$(centre_and_subtitle "$win")
   echo "$after $seen $(shot_before)" >> "$log"
-  grep -q " green " "$log" && [ "$(grep -c ' green ' "$log")" -ge 15 ] && break
+  [ "$(grep -c ' green ' "$log")" -ge 15 ] &&
+    awk '$2 == "blue" && $3 > 50 { found = 1 } END { exit !found }' "$log" && break
+  running "$player_pid" || break
   sleep 0.2
 done
 running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
@@ -56,8 +60,10 @@ awk '$2 == "green" && $3 > 0 { exit 1 }' "$log" || fail "text showed for the mov
 awk '$2 == "blue" && $3 > 50 { found = 1 } END { exit !found }' "$log" ||
   fail "the cue's text never showed near the bottom"
 # Due 1 s after the turn to blue, which came by the first blue frame's latest time; until
-# the text came, it had not come by the earliest time of each blue frame without it.
-awk '$2 == "blue" && !turned { turned = $4 } $2 == "blue" && $3 > 50 { exit }
-     $2 == "blue" && $1 > turned + 3000 { exit 1 }' "$log" ||
+# the text came, it had not come by the earliest time of each blue frame without it. Each
+# pass of the folder turns blue anew.
+awk '$2 == "red" || $2 == "green" { turned = 0; shown = 0 } $2 != "blue" { next }
+     !turned { turned = $4 } $3 > 50 { shown = 1 }
+     !shown && $1 > turned + 3000 { exit 1 }' "$log" ||
   fail "the cue's text came more than 3 s after the turn to blue"
 echo "subtitles_shown: ok"

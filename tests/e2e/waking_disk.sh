@@ -3,7 +3,7 @@
 # file are read from it. The media lie on a device whose first touch waits (the folder
 # scan of the start-up) and whose subtitle file's first open waits too. Three cases, each
 # on a player of its own (the second argument names one; none runs all three):
-#   close_during_wake: a wake of 180 s, longer than a busy machine's screenshots take: the
+#   close_during_wake: a wake of 400 s, longer than a busy machine's screenshots take: the
 #      menu wakes to the pointer and the close box ends the player, both during the wake,
 #      and the state file stays as it was (nothing of it had been taken up yet).
 #   subtitle_after_wake: a wake of 7 s for the folders, then 7 s for the subtitle file:
@@ -21,7 +21,7 @@ source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
 wake_ms=${WAKING_DISK_MS:-7000}  # 0: the same runs on a disk that never sleeps
-long_wake_ms=180000
+long_wake_ms=400000
 # No frame may come near half of a 7 s wait: one that did waited on the disk.
 waited_ms=3500
 disk="$work/disk"
@@ -79,7 +79,7 @@ close_during_wake() {
   TASVILE_FRAME_TRACE="$work/trace1.txt" start_player
   win=$(wait_window)
   menu_during_wake=0
-  menu_wakes "$win" 60 && menu_during_wake=1
+  menu_wakes "$win" 240 && menu_during_wake=1
   python3 "$here/x11_close.py" "$win"
   closed=0
   wait_exit "$player_pid" 60 && closed=1
