@@ -11,6 +11,9 @@ version=$(md5sum < "${BASH_SOURCE[0]}" | cut -d' ' -f1)
 [ "$(cat "$dir/.done" 2>/dev/null)" = "$version" ] && exit 0
 cd "$dir"
 ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+# The slow ones, which nothing else here reads, are made side by side with the rest.
+jobs_made=()
+ff_aside() { ff "$@" & jobs_made+=($!); }
 
 # Pictures that change every frame (the scrolling test pattern) and a tone, 2 s at 25 fps.
 video="testsrc=size=160x120:rate=25:duration=2"
@@ -25,7 +28,7 @@ ff -f lavfi -i "$video" -f lavfi -i "$tone" -c:v mpeg4 -vtag xvid -q:v 4 -c:a li
 ff -f lavfi -i "testsrc=size=161x121:rate=25:duration=1" -vf "lutyuv=u=128:v=128" -c:v mjpeg \
    -q:v 3 odd.avi
 # 4 s of 1080p at about 0.8 MB/s, as a film is.
-ff -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=4" \
+ff_aside -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=4" \
    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=4" -c:v libx264 -preset veryfast -b:v 6M \
    -pix_fmt yuv420p -c:a aac -ac 2 hd.mp4
 # A movie without sound runs on the system clock.
@@ -36,7 +39,7 @@ ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=4" -f lavfi \
    -i "sine=frequency=440:sample_rate=44100:duration=4" -c:v libx264 -preset veryfast \
    -pix_fmt yuv420p -c:a aac -ac 2 long.mp4
 # 22 s with a white flash on the frame where each one-second beep starts, for the A/V sync test.
-ff -f lavfi -i "color=c=black:size=160x120:rate=25:duration=22" \
+ff_aside -f lavfi -i "color=c=black:size=160x120:rate=25:duration=22" \
    -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=22" \
    -filter_complex "[0:v]drawbox=c=white:t=fill:enable='lt(mod(t,1),0.04)'[v];[1:a]volume=enable='gte(mod(t,1),0.1)':volume=0[a]" \
    -map "[v]" -map "[a]" -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 sync.mp4
@@ -98,7 +101,7 @@ ff -filter_complex "$alpha" -frames:v 1 -lossless 1 alpha.webp
 ff -filter_complex "color=c=black:s=8x8:d=0.04,format=rgba[l];color=c=red@0:s=8x8:d=0.04,format=rgba[r];
 [l][r]hstack,split[x][y];[x]palettegen=reserve_transparent=1[p];[y][p]paletteuse" -frames:v 1 alpha.gif
 # 67.2 megapixels, just over the cap: decoded at half size.
-ff -f lavfi -i "color=c=0x3060C0:s=8200x8200" -frames:v 1 -q:v 31 large.jpg
+ff_aside -f lavfi -i "color=c=0x3060C0:s=8200x8200" -frames:v 1 -q:v 31 large.jpg
 # cells.*: 1600 x 800, the corners' quarters with black bars 24 wide every 200 from
 # 100: more pixels than a small window shows, to be kept at the window's size.
 cells="$corners,scale=1600:800:flags=neighbor,drawgrid=x=100:y=100:w=200:h=200:t=24:c=black"
@@ -176,17 +179,18 @@ truncate -s 300M partial.mp3
 # with the pictures written after 50 s of them (as the encoder's look-ahead leaves
 # it); and 60 s beside pictures ten seconds apart.
 tiny="sine=frequency=440:sample_rate=8000:samples_per_frame=1"
-ff -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" -f lavfi -i "$tiny:duration=20" -c:v libx264 \
+ff_aside -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" -f lavfi -i "$tiny:duration=20" -c:v libx264 \
    -preset veryfast -pix_fmt yuv420p -c:a pcm_u8 -ac 1 tiny_packets.mkv
-ff -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" -f lavfi -i "$tiny:duration=60" -c:v libx264 \
+ff_aside -f lavfi -i "testsrc=size=320x240:rate=25:duration=2" -f lavfi -i "$tiny:duration=60" -c:v libx264 \
    -pix_fmt yuv420p -c:a pcm_u8 -ac 1 tiny_packets_late.mkv
-ff -f lavfi -i "testsrc=size=320x240:rate=0.1:duration=60" -f lavfi -i "$tiny:duration=60" -c:v libx264 \
+ff_aside -f lavfi -i "testsrc=size=320x240:rate=0.1:duration=60" -f lavfi -i "$tiny:duration=60" -c:v libx264 \
    -preset veryfast -pix_fmt yuv420p -c:a pcm_u8 -ac 1 tiny_packets_slow.mkv
 # Movie frames of 8200 x 8200, just over the picture cap: a Matroska file that says
 # so, and an AVI whose header claims 320 x 240.
-ff -f lavfi -i "color=c=blue:size=8200x8200:rate=1" -t 1 -c:v png -compression_level 1 huge.mkv
-ff -f lavfi -i "color=c=blue:size=8200x8200:rate=1" -t 1 -c:v png -compression_level 1 huge_hidden.avi
-python3 - huge_hidden.avi <<'PY'
+ff_aside -f lavfi -i "color=c=blue:size=8200x8200:rate=1" -t 1 -c:v png -compression_level 1 huge.mkv
+huge_hidden() {
+  ff -f lavfi -i "color=c=blue:size=8200x8200:rate=1" -t 1 -c:v png -compression_level 1 huge_hidden.avi
+  python3 - huge_hidden.avi <<'PY'
 import struct, sys
 d = bytearray(open(sys.argv[1], 'rb').read())
 for tag in (b'avih', b'strh', b'strf'):
@@ -199,6 +203,8 @@ for tag in (b'avih', b'strh', b'strf'):
         struct.pack_into('<ii', d, i + 12, 320, 240)        # biWidth, biHeight
 open(sys.argv[1], 'wb').write(d)
 PY
+}
+huge_hidden & jobs_made+=($!)
 # Long sounds: 1.9 GB of silence in a WAV, and 3 s of MP3 behind a 150 MB ID3
 # picture (both sparse).
 python3 - good.mp3 silence.wav tagged.mp3 <<'PY'
@@ -222,6 +228,7 @@ with open(sys.argv[3], 'wb') as f:
     f.write(mp3)
 PY
 # Silent slow movies: a picture every 50 s for 150 s, and every 10 s for 30 s.
-ff -f lavfi -i "testsrc=size=320x240:rate=1/50" -t 150 -c:v libx264 -pix_fmt yuv420p slow50.mp4
-ff -f lavfi -i "testsrc=size=320x240:rate=1/10" -t 30 -c:v libx264 -pix_fmt yuv420p slow10.mp4
+ff_aside -f lavfi -i "testsrc=size=320x240:rate=1/50" -t 150 -c:v libx264 -pix_fmt yuv420p slow50.mp4
+ff_aside -f lavfi -i "testsrc=size=320x240:rate=1/10" -t 30 -c:v libx264 -pix_fmt yuv420p slow10.mp4
+for job in "${jobs_made[@]}"; do wait "$job"; done
 echo "$version" > .done

@@ -238,6 +238,15 @@ bool tvk_voice_clock(TvkVoice* v, double* time, bool* drained) {
   return v->started || v->drained;
 }
 
+int tvk_test_voice_frames(int handle) {
+  TvkVoice* v = nullptr;
+  if (TvkMovie* m = tvk_find_movie(handle)) v = &m->voice;
+  if (TvkSound* s = tvk_find_sound(handle)) v = &s->voice;
+  if (!v) return -1;
+  std::lock_guard<std::mutex> hold(v->lock);
+  return v->queued_frames;
+}
+
 bool tvk_voice_heard(TvkVoice* v) {
   std::lock_guard<std::mutex> hold(v->lock);
   return v->heard;

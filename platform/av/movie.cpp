@@ -274,11 +274,15 @@ void tvk_movie_advance(TvkMovie* m) {
   double clock = tvk_movie_clock(m);
   m->late_clock = m->playing ? clock : -1;
   bool sound_done = true;
+  double sound_end = 0;  // where the sound ended, once it has
   if (m->audio_on) {
     double heard;
-    if (tvk_voice_clock(&m->voice, &heard, &sound_done) && !sound_done && heard != m->sound_seen) {
-      m->sound_seen = heard;
-      m->progress_stamp = now;
+    if (tvk_voice_clock(&m->voice, &heard, &sound_done)) {
+      if (sound_done) sound_end = heard;
+      if (!sound_done && heard != m->sound_seen) {
+        m->sound_seen = heard;
+        m->progress_stamp = now;
+      }
     }
   }
   TvkFrameQueue* q = &m->video_frames;
@@ -323,8 +327,11 @@ void tvk_movie_advance(TvkMovie* m) {
   double hold = shown_duration(m);
   double end = m->shown_early || hold > kLongestHold ? m->shown_clock + std::min(hold, kTailHold)
                                                      : m->current_time + hold;
+  // Played out, it stands at its end (its length, or its last picture or sound where
+  // those run on), not where the clock had run to by the time a busy machine let the
+  // last frame be decoded or the end be seen.
   if (sound_done && clock >= end) {
-    end_now(m, clock);
+    end_now(m, std::min(clock, std::max({end, sound_end, m->duration})));
     tvk_movie_played_out(m);
   }
 }

@@ -12,6 +12,8 @@ void tvk_mixer_hold(bool held);
 typedef void (*TvkMixTap)(const float* samples, int frames, uint64_t stamp);
 void tvk_mixer_tap(TvkMixTap tap);
 bool tvk_mixer_has_device();
+// Decoded frames waiting in the voice of a movie or sound; -1 for no such handle.
+int tvk_test_voice_frames(int handle);
 // The shown frame's luma plane (w x h bytes into out, at most max): false when none.
 bool tvk_test_movie_luma(int movie, uint8_t* out, int max, int* w, int* h);
 // Media time (s) of the shown frame and the counter stamp when it became shown.

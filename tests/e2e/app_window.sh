@@ -3,15 +3,16 @@
 # borderless maximised and Enter back, two right clicks (frame off, frame on), the record
 # written at the close and honoured at the next start. Then a second copy ends at once and
 # changes nothing, and Ctrl+Q writes nothing.
+# Cost: 60
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 record="$settings/yx_save.dat"
 
 # expect_placed WHAT: the window is framed at 900 x 600 with its outer top-left at (100, 80)
-# (within 5 s: a busy machine takes its time to carry a change out).
+# (within 60 s: a busy machine takes its time to carry a change out).
 expect_placed() {
-  local x y w h
-  for _ in $(seq 50); do
+  local x y w h end=$((SECONDS + 60))
+  while [ $SECONDS -lt $end ]; do
     read -r x y w h <<<"$(geometry "$win")"
     near "$x" 100 && near "$y" 80 && [ "$w" = 900 ] && [ "$h" = 600 ] && return 0
     sleep 0.1
@@ -45,24 +46,29 @@ round() {
 
   xdotool windowfocus --sync "$win"
   xdotool key Return
-  sleep 0.8
+  player_wait 800
   if [ "$desk" = openbox ]; then
-    read -r x y w h <<<"$(geometry "$win")"
+    end=$((SECONDS + 60))
+    while [ $SECONDS -lt $end ]; do
+      read -r x y w h <<<"$(geometry "$win")"
+      [ "$x $y $w $h" = "0 0 1600 900" ] && break
+      sleep 0.1
+    done
     [ "$x $y $w $h" = "0 0 1600 900" ] || fail "$desk: Enter gave ${w}x$h at ($x, $y), not the screen"
   fi
   xdotool key Return
-  sleep 0.8
+  player_wait 800
   expect_placed "Enter, Enter"
 
   xdotool mousemove --window "$win" 450 300
   for _ in 1 2; do
     xdotool click 3
-    sleep 0.6
+    player_wait 600
   done
   expect_placed "two right clicks"
 
   python3 "$here/x11_close.py" "$win"
-  wait_exit "$player_pid" 10 || fail "$desk: the close box did not end the player"
+  wait_exit "$player_pid" 60 || fail "$desk: the close box did not end the player"
   [ -f "$record" ] || fail "$desk: no window record"
   [ "$(stat -c %s "$record")" = 1000 ] || fail "$desk: window record is not 1000 bytes"
   read -r mode w h x y <<<"$(for o in 0 4 8 12 16; do le32 "$record" $o; done | tr '\n' ' ')"
@@ -72,13 +78,13 @@ round() {
 
   start_player
   win=$(wait_window)
-  sleep 0.5
+  player_wait 500
   expect_placed "restarted"
 }
 
 round bare
 python3 "$here/x11_close.py" "$win"
-wait_exit "$player_pid" 10 || fail "bare: the close box did not end the player"
+wait_exit "$player_pid" 60 || fail "bare: the close box did not end the player"
 start_wm
 round openbox
 
@@ -86,7 +92,7 @@ round openbox
 first=$player_pid
 before=$(cd "$settings" && md5sum * | sort)
 start_player
-wait_exit "$player_pid" 10 || fail "the second copy kept running"
+wait_exit "$player_pid" 60 || fail "the second copy kept running"
 after=$(cd "$settings" && md5sum * | sort)
 [ "$before" = "$after" ] || fail "the second copy changed a file"
 
@@ -96,7 +102,7 @@ xdotool windowfocus --sync "$win"
 xdotool keydown ctrl+q
 sleep 0.2
 xdotool keyup ctrl+q
-wait_exit "$first" 10 || fail "Ctrl+Q did not end the player"
+wait_exit "$first" 60 || fail "Ctrl+Q did not end the player"
 [ ! -e "$settings/yx_save.dat" ] || fail "Ctrl+Q wrote the window record"
 [ ! -e "$settings/zt_save.dat" ] || fail "Ctrl+Q wrote the state file"
 echo "app_window: ok"

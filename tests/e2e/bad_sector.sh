@@ -20,18 +20,20 @@ slow_disk "$clips" SLOWDISK_FAIL_AFTER="$bad" SLOWDISK_FAIL_NAME="02 bad"
 start_player
 win=$(wait_window 90)
 
-# Read often and cheaply: an item of 3 s must not fall between two readings.
+# Read often and cheaply: an item of 3 s must not fall between two readings. Read until
+# the folder has gone round twice, however long a busy machine makes that take.
 seconds_kept() { od -An -t d4 -j 7996 -N 4 "$settings/zt_save.dat" | tr -d ' '; }
 log="$work/chosen.txt"
 : > "$log"
-end=$((SECONDS + 75))
-while [ $SECONDS -lt $end ]; do
+order=" "
+end=$((SECONDS + 300))
+while [ $SECONDS -lt $end ] && [[ $order != *" 01 02 03 01 02 03 "* ]]; do
   name=$(basename "$(resume_path)" 2>/dev/null | cut -c1-2)
   echo "${name:--} $(seconds_kept)" >> "$log"
-  sleep 0.1
+  [ -n "$name" ] && [[ $order != *" $name " ]] && order+="$name "
+  running "$player_pid" || break
+  nap 0.1
 done
-kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
-
 chosen=$(awk '$1 != "-" {print $1}' "$log" | uniq | tr '\n' ' ')
 echo "chosen: $chosen"
 echo "went on past the bad sector: $(grep -o '02 03' <<<"$chosen" | wc -l || true) times"

@@ -8,6 +8,7 @@
 # new was chosen for longer than any item here plays (a halt after a failed load)
 # and presses Page Up to leave the silence, which lasts 2.75 hours. Prints the
 # player's peak resident memory.
+# Cost: 90
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
@@ -46,7 +47,7 @@ printf '%s\r\n' Video .avi .mp4 .ogv .wmv .divx .mkv '' '' '' Sound .wav .mp3 .w
 # The pointer rests outside the bands that keep the menu up.
 xdotool mousemove 1599 899
 start_player
-win=$(wait_window 90)
+win=$(wait_window)
 xdotool windowfocus --sync "$win" || true
 
 peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$player_pid/status" 2>/dev/null || echo 0; }
@@ -54,13 +55,14 @@ peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$player_pid/status" 2>/dev/null || 
 log="$work/chosen.txt"
 : > "$log"
 left_silence=0
-end=$((SECONDS + 240))
+# Far longer than any machine the tests run on takes, within the test's own time limit.
+end=$((SECONDS + 780))
 while [ $SECONDS -lt $end ]; do
-  kill -0 "$player_pid" 2>/dev/null || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
+  running "$player_pid" || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
   note_choice "$log"
   [ "$chosen" = "$last" ] && break
   if [ "$chosen" = 09_x_silence.wav ] && [ $left_silence = 0 ] && [ $((SECONDS - chosen_at)) -ge 3 ]; then
-    xdotool keydown Prior sleep 0.1 keyup Prior 2>/dev/null || true
+    xdotool key Prior 2>/dev/null || true
     left_silence=1
   fi
   clear_halt "$win" 10
@@ -74,5 +76,5 @@ for f in $(cd "$clips" && ls); do
 done
 
 python3 "$here/x11_close.py" "$win"
-wait_exit "$player_pid" 10 || fail "the close box did not end the player"
+wait_exit "$player_pid" 60 || fail "the close box did not end the player"
 echo "bounded_files: ok"

@@ -2,7 +2,8 @@
 # Keys as a person presses them on a playing movie: Space pauses and resumes (the picture
 # stops and moves again), Page Up and Page Down step to the next and the previous clip
 # (the state file's resume path follows), Right seeks 5 s (the resume point written at
-# the close lies about 5 s further on than the time played).
+# the close lies about 5 s further on than the time played). Paced by the player's own
+# clock (its frame trace), which a busy machine stretches for the player and the script alike.
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
@@ -26,49 +27,58 @@ xdotool windowfocus --sync "$win" || true
 
 # wait_resume NAME: until the state file names the clip (an item is written when chosen).
 wait_resume() {
-  for _ in $(seq 150); do
+  local end=$((SECONDS + 60))
+  while [ $SECONDS -lt $end ]; do
     [ "$(basename "$(resume_path)")" = "$1" ] && return 0
     sleep 0.1
   done
   fail "the resume path is $(resume_path), not $1"
 }
+# press KEY: down and up at once, so that the player sees it down for one frame, which on
+# a busy machine can be long enough for a held key to repeat.
 press() {
-  xdotool keydown "$1"
-  sleep 0.1
-  xdotool keyup "$1"
-  sleep 0.4  # past the key map's delay
+  xdotool key "$1"
+  player_wait 400  # past the key map's delay
 }
 shot() { import -window "$win" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
-# moving: 0 when two screenshots 0.6 s apart differ.
+# moving: 0 when two screenshots 0.6 s of the player's time apart differ.
 moving() {
   local one two
   one=$(shot)
-  sleep 0.6
+  player_wait 600
   two=$(shot)
   [ "$one" != "$two" ]
 }
+# plays WHAT: the picture moves, within 20 tries (a busy machine may hold the movie's
+# clock for a while); fails naming WHAT.
+plays() {
+  for _ in $(seq 20); do moving && return 0; done
+  fail "$1"
+}
 
 wait_resume a.mp4
-sleep 2
-moving || fail "the movie does not play"
+player_wait 2000
+plays "the movie does not play"
 press space
-sleep 0.5
+player_wait 500
 moving && fail "Space did not pause the movie"
 press space
-sleep 0.3
-moving || fail "Space did not resume the movie"
+player_wait 300
+plays "Space did not resume the movie"
 
 press Prior
 wait_resume b.mp4
+# a.mp4 plays from its start no earlier than this.
+started=$(date +%s%N)
 press Next
 wait_resume a.mp4
-started=$(date +%s%N)
-sleep 2
+player_wait 2000
 press Right
-sleep 1
+player_wait 1000
 python3 "$here/x11_close.py" "$win"
-closed=$(date +%s%N)
-wait_exit "$player_pid" 10 || fail "the close box did not end the player"
+wait_exit "$player_pid" 60 || fail "the close box did not end the player"
+# The player's last round, which saw the close, wrote the last line of its frame trace.
+closed=$(stat -c '%.9Y' "$frames" | tr -d .)
 resumed=$(le32 "$settings/zt_save.dat" 7080)
 wall=$(( (closed - started) / 1000000 ))
 echo "resume point ${resumed} ms after ${wall} ms of wall time"

@@ -4,7 +4,9 @@
 # still has its own volume offset, rarity, segment length and resume seconds.
 # On a busy machine a frame can outlast the menu's half second and a click is lost: the
 # moving of the row is tried again, and the folder moved is in random mode, where a lost
-# select click would only step its mode, which is not checked here.
+# select click would only step its mode, which is not checked here. The clips last far
+# longer than a slow run and a's segments longer still, and the resume points are bounded
+# by the time the run took.
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
@@ -12,8 +14,8 @@ media="$work/media"
 mkdir -p "$media/a" "$media/b" "$media/c" "$settings"
 ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
 for name in a1 a2; do
-  ff -f lavfi -i "testsrc2=size=320x240:rate=25:duration=60" \
-     -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=60" \
+  ff -f lavfi -i "testsrc2=size=320x240:rate=5:duration=600" \
+     -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=600" \
      -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$media/a/$name.mp4"
 done
 cp "$media/a/a1.mp4" "$media/b/b1.mp4"
@@ -21,14 +23,14 @@ cp "$media/a/a1.mp4" "$media/b/b2.mp4"
 cp "$media/a/a1.mp4" "$media/c/c1.mp4"
 write_folder_list "$media/a" "$media/b" "$media/c"
 
-# a plays in order from its stored point at 6 s; b (random) and c (off) have settings of
-# their own; neither is picked before the end of a's long clip.
+# a plays in order from its stored point at 6 s, in segments of 30 minutes; b (random) and
+# c (off) have settings of their own; neither is picked before the end of a's long clip.
 python3 - "$settings/zt_save.dat" "$media" <<'PY'
 import struct, sys
 b = bytearray(9104)
 def put(offset, value): struct.pack_into('<i', b, offset, value)
 folders = [  # path, mode, position, offset, rarity, interval, resume
-    ('a', 1, 0, 2, 1, 1, 6),
+    ('a', 1, 0, 2, 1, 7, 6),
     ('b', 2, 1, -3, 4, 5, 77),
     ('c', 0, 0, 1, 2, 2, 12),
 ]
@@ -68,9 +70,12 @@ PY
 resume_path() {
   dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
 }
+# close_player: the close box; ran is then the seconds from $started to the player's last
+# round (the one that saw the close and wrote the file), rounded up.
 close_player() {
   python3 "$here/x11_close.py" "$win"
-  wait_exit "$player_pid" 10 || fail "the close box did not end the player"
+  wait_exit "$player_pid" 60 || fail "the close box did not end the player"
+  ran=$(( ($(stat -c '%.9Y' "$frames" | tr -d .) - started + 999999999) / 1000000000 ))
 }
 # expect SLOT NAME OFFSET RARITY INTERVAL MIN_RESUME MAX_RESUME
 expect() {
@@ -83,10 +88,11 @@ expect() {
 }
 
 xdotool mousemove 1599 899
+started=$(date +%s%N)
 start_player
 win=$(wait_window)
 xdotool windowfocus --sync "$win" || true
-sleep 3  # a1 resumes at 6 s
+player_wait 3000  # a1 resumes at 6 s
 
 first_listed() { sed -n 1p "$settings/zt_folderlist.txt" | tr -d '\r'; }
 for attempt in 1 2 3; do
@@ -94,27 +100,30 @@ for attempt in 1 2 3; do
   click 630 350   # select the second row, b
   click 70 350    # its mode button now moves it up
   click 560 70    # close the page: the state file is written
-  for _ in $(seq 50); do [ "$(first_listed)" = "$media/b" ] && break; sleep 0.1; done
+  end=$((SECONDS + 30))
+  while [ $SECONDS -lt $end ]; do [ "$(first_listed)" = "$media/b" ] && break; sleep 0.1; done
   [ "$(first_listed)" = "$media/b" ] && break
   echo "attempt $attempt: b was not moved up"
 done
 [ "$(first_listed)" = "$media/b" ] || fail "b was not moved up: $(first_listed) is first"
 xdotool mousemove 1599 899
 xdotool key Right
-sleep 1.5
+player_wait 1500
 close_player
+# From 6 s, at most the time the run took and the 5 s seek.
 expect 0 b -3 4 5 77 77
-expect 1 a 2 1 1 7 55
+expect 1 a 2 1 7 7 $((6 + ran + 5))
 expect 2 c 1 2 2 12 12
 first=$(folder 1 | cut -d' ' -f5)
 
 # The next start: every folder finds its own settings, and a plays on from its point.
+started=$(date +%s%N)
 start_player
 win=$(wait_window)
-sleep 3
+player_wait 3000
 close_player
 expect 0 b -3 4 5 77 77
-expect 1 a 2 1 1 $((first - 1)) $((first + 10))
+expect 1 a 2 1 7 $((first - 1)) $((first + ran))
 expect 2 c 1 2 2 12 12
 [ "$(resume_path)" = "$media/a/a1.mp4" ] || fail "the resume path is $(resume_path)"
 echo "folder rows: b moved above the playing a; a resumed at $first s, b kept 77 s"

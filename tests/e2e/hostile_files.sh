@@ -6,6 +6,7 @@
 # through the whole folder and starts over. A failed item halts the player until a
 # click, which the script gives whenever nothing new was chosen for a while. Then the
 # close box ends it.
+# Cost: 110
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
@@ -32,7 +33,7 @@ PY
 
 start_player
 win=""
-deadline=$((SECONDS + 90))
+deadline=$((SECONDS + 120))
 while [ $SECONDS -lt $deadline ]; do
   win=$(xdotool search --class '^Tasvile$' 2>/dev/null | head -n 1 || true)
   [ -n "$win" ] && break
@@ -46,9 +47,10 @@ count=$(echo "$expected" | wc -l)
 first=$(echo "$expected" | head -n 1)
 log="$work/chosen.txt"
 : > "$log"
-end=$((SECONDS + 240))
+# Far longer than any machine the tests run on takes, within the test's own time limit.
+end=$((SECONDS + 780))
 while [ $SECONDS -lt $end ]; do
-  kill -0 "$player_pid" 2>/dev/null || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
+  running "$player_pid" || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
   note_choice "$log"
   # Seen everything and started over: done.
   [ "$(sort -u "$log" | wc -l)" -ge "$count" ] && [ "$(tail -n 1 "$log")" = "$first" ] && break
@@ -61,5 +63,5 @@ missing=$(comm -23 <(echo "$expected") <(sort -u "$log"))
 [ "$(tail -n 1 "$log")" = "$first" ] || fail "did not start over at $first"
 
 python3 "$here/x11_close.py" "$win"
-wait_exit "$player_pid" 10 || fail "the close box did not end the player"
+wait_exit "$player_pid" 60 || fail "the close box did not end the player"
 echo "hostile_files: ok"

@@ -30,24 +30,53 @@ write_folder_list "$work/sample/movies"
 write_state 60 1
 
 start_in / "$prefix/bin/tasvile"
-win=$(wait_window 90)
-# Each sample: the movie the state file names, and whether the window's top quarter is
-# lit (the sample movies fill the window; the panels stay hidden).
+win=$(wait_window)
+# The movie the state file names, read often beside the screenshots: "time name" a line.
+names="$work/names.txt"
+: > "$names"
+( while :; do echo "$EPOCHREALTIME $(basename "$(resume_path)")"; nap 0.1; done ) >> "$names" 2>/dev/null &
+reader=$!
+pids+=("$reader")
+# Each screenshot: whether the window's top quarter is lit (the sample movies fill the
+# window; the panels stay hidden), counted for the movie named from the reading before it
+# to its end. The folder goes round, so a busy machine whose screenshots are slow gets
+# another look at each movie on every pass.
 log="$work/seen.txt"
 : > "$log"
-end=$((SECONDS + 60))
+# named_over FROM TO: the one name read from the last reading before FROM up to TO, else "".
+named_over() {
+  awk -v from="$1" -v to="$2" '$1 <= from { n = substr($0, index($0, " ") + 1); next }
+    $1 <= to { m = substr($0, index($0, " ") + 1); if (m != n) n = "" }
+    END { print n }' "$names"
+}
+end=$((SECONDS + 600))
 while [ $SECONDS -lt $end ]; do
-  name=$(basename "$(resume_path)")
+  from=$EPOCHREALTIME
   read -r top _ < <(lit "$win")
-  shown=dark
-  above "$top" 0.1 && shown=lit
-  echo "$name|$shown" >> "$log"
-  [ "$name|$shown" = "02 colour bars.ogv|lit" ] && break
-  sleep 0.2
+  name=$(named_over "$from" "$EPOCHREALTIME")
+  if [ -n "$name" ]; then
+    shown=dark
+    above "$top" 0.1 && shown=lit
+    echo "$name|$shown" >> "$log"
+  fi
+  grep -qxF "01 test pattern.mp4|lit" "$log" && grep -qxF "02 colour bars.ogv|lit" "$log" && break
+  running "$player_pid" || break
 done
-kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
-played=$(cut -d'|' -f1 "$log" | grep . | uniq | tr '\n' '|')
-[[ $played == "01 test pattern.mp4|02 colour bars.ogv|" ]] || fail "played $played"
+kill "$reader" 2>/dev/null || true
+wait "$reader" 2>/dev/null || true
+running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
+echo "samples (name|shown):"
+uniq -c "$log"
+played=$(cut -d' ' -f2- "$names" | grep . | uniq | tr '\n' '|')
+# In order from the first: each movie is followed by the next, the last by the first.
+python3 - "$played" "$(cd "$work/sample/movies" && ls | tr '\n' '|')" <<'PY' || fail "played $played"
+import sys
+played = [p for p in sys.argv[1].split('|') if p]
+folder = [f for f in sys.argv[2].split('|') if f]
+ok = played[:1] == folder[:1] and all(folder.index(b) == (folder.index(a) + 1) % len(folder)
+                                      for a, b in zip(played, played[1:]))
+sys.exit(0 if ok else 1)
+PY
 for movie in "01 test pattern.mp4" "02 colour bars.ogv"; do
   grep -qxF "$movie|lit" "$log" || fail "$movie was never seen"
 done

@@ -11,27 +11,48 @@ settings="$HOME/.config/Vardelium/Tasvile"
 export SDL_AUDIODRIVER=dummy
 pids=()
 
+# running PID: 0 while PID is a background job of this script that has not ended. A number
+# of a process that ended may already be another's, of a script running beside this one.
+running() { jobs -rp | grep -qx "$1"; }
+
 cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  for p in "${pids[@]}"; do running "$p" && kill -9 "$p" 2>/dev/null || true; done
+  [ -n "${wm_pid:-}" ] && running "$wm_pid" && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && running "$xvfb_pid" && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+# start_x: an X server of this script's own; DISPLAY names it.
 start_x() {
-  # Xvfb picks a free display itself, so scripts running side by side never share one.
-  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -n 1 "$work/display")"
-      xdpyinfo >/dev/null 2>&1 && return 0
-    fi
-    sleep 0.1
+  local n
+  for _ in $(seq 20); do
+    # Other X servers on the machine may have lost their lock files: a display number few
+    # take, and the server answering on it must be this one.
+    n=$((200 + RANDOM % 30000))
+    Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      if x_server_is "$xvfb_pid" "$n"; then
+        export DISPLAY=":$n"
+        xdpyinfo >/dev/null 2>&1 && return 0
+      fi
+      running "$xvfb_pid" || break
+      sleep 0.1
+    done
+    running "$xvfb_pid" && kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null || true
   done
   echo "no X server" >&2
   return 1
+}
+
+# x_server_is PID N: 0 when display N's socket (its abstract name, which clients try first)
+# is one of the descriptors of process PID.
+x_server_is() {
+  local inode
+  inode=$(awk -v name="@/tmp/.X11-unix/X$2" '$8 == name { print $7; exit }' /proc/net/unix)
+  [ -n "$inode" ] && find "/proc/$1/fd" -lname "socket:\[$inode\]" 2>/dev/null | grep -q .
 }
 
 # start_wm: openbox on the test display, once it has announced itself on the root window.
@@ -49,7 +70,7 @@ start_wm() {
 
 # stop_wm: back to bare X; the windows it managed stay where they are.
 stop_wm() {
-  kill "$wm_pid" 2>/dev/null || true
+  running "$wm_pid" && kill "$wm_pid" 2>/dev/null || true
   wait "$wm_pid" 2>/dev/null || true
   wm_pid=""
 }
@@ -77,14 +98,60 @@ near() {
   [ "${d#-}" -le 2 ]
 }
 
-# start_in DIR PROGRAM [args...]: runs PROGRAM in the background with DIR as its working folder.
+# start_in DIR PROGRAM [args...]: runs PROGRAM in the background with DIR as its working
+# folder. It writes its frame trace (TASVILE_FRAME_TRACE, else $work/frames.txt) to $frames.
 start_in() {
   local dir=$1 program=$2 preload=
   shift 2
   [ "$program" = "$build/tasvile" ] && preload=${slow_disk_preload:-}
-  (cd "$dir" && LD_PRELOAD=${preload:-${LD_PRELOAD:-}} exec "$program" "$@") >"$work/player.log" 2>&1 &
+  frames=${TASVILE_FRAME_TRACE:-$work/frames.txt}
+  rm -f "$frames"
+  (cd "$dir" && TASVILE_FRAME_TRACE=$frames LD_PRELOAD=${preload:-${LD_PRELOAD:-}} exec "$program" "$@") \
+    >"$work/player.log" 2>&1 &
   player_pid=$!
   pids+=("$player_pid")
+}
+
+# The player's own clock: its frame trace has a line "ms-since-shown gap-ms cpu-wait-ms" for
+# every round of its loop. A wait on it lasts as long for the player however busy the
+# machine is. Read with the shell's own commands, as it is polled often.
+trace=()
+read_trace() {
+  trace=()
+  [ -f "$frames" ] && mapfile -t trace < "$frames" || true
+}
+# round_ms I: the player's time (whole ms) at round I of the trace read, from 0; 0 for none.
+round_ms() {
+  local t=${trace[$1]:-0}
+  t=${t%% *}
+  echo "${t%.*}"
+}
+# nap SECONDS: a sleep that starts no process.
+exec {nap_fd}<> <(:)
+nap() { read -r -t "$1" -u "$nap_fd" _ || true; }
+
+# shot_after / shot_before: bounds on the player's time of the frame a screenshot shows, read
+# before and after taking it. The round that began last may not have drawn yet.
+shot_after() { read_trace; round_ms $((${#trace[@]} > 1 ? ${#trace[@]} - 2 : 0)); }
+shot_before() { read_trace; round_ms $((${#trace[@]} - 1)); }
+
+# player_wait MS: until MS of the player's time have gone by from its next round (the first
+# to see what was just done to it), and one round more, so that what it drew at that time is
+# on the screen. Fails when that takes more than 60 s of the wall's time.
+player_wait() {
+  local n target=-1 deadline=$((SECONDS + 60))
+  read_trace
+  n=${#trace[@]}
+  while [ $SECONDS -lt $deadline ]; do
+    read_trace
+    if [ "$target" -lt 0 ] && [ ${#trace[@]} -gt "$n" ]; then
+      target=$(( $(round_ms "$n") + $1 ))
+    fi
+    [ "$target" -ge 0 ] && [ ${#trace[@]} -ge 2 ] &&
+      [ "$(round_ms $((${#trace[@]} - 2)))" -ge "$target" ] && return 0
+    nap 0.02
+  done
+  fail "the player did not run on for $1 ms within 60 s"
 }
 
 # start_player [args...]: runs the player in the background from a folder of its own, with
@@ -95,13 +162,15 @@ start_player() {
   start_in "$work/run" "$build/tasvile" "$@"
 }
 
-# wait_window [SECONDS]: the window id of "Tasvile v205" once it shows (within 10 s, or
-# SECONDS on a machine too busy for that). Found by its class: this xdotool cannot read a
-# title stored as UTF-8, so the title is checked with xprop.
+# wait_window [SECONDS]: the window id of "Tasvile v205" once it shows (within 120 s, or
+# SECONDS): mapped, as what is done to it before is lost. Found by its class: this xdotool
+# cannot read a title stored as UTF-8, so the title is checked with xprop.
 wait_window() {
-  for _ in $(seq $(( ${1:-10} * 10 ))); do
+  local end=$((SECONDS + ${1:-120}))
+  while [ $SECONDS -lt $end ]; do
     id=$(xdotool search --classname '^Tasvile$' 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "Tasvile v205"$'; then
+    if [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "Tasvile v205"$' &&
+       xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       echo "$id"
       return 0
     fi
@@ -109,29 +178,25 @@ wait_window() {
   done
   echo "the window did not show" >&2
   cat "$work/player.log" >&2
+  { echo "X server on $DISPLAY:"; cat "$work/xvfb.log"; xdpyinfo | head -n 3; } >&2 2>&1 || true
   return 1
 }
 
 # wait_exit PID SECONDS: 0 when the process ended in time.
 wait_exit() {
   for _ in $(seq $(( $2 * 10 ))); do
-    kill -0 "$1" 2>/dev/null || return 0
+    running "$1" || return 0
     sleep 0.1
   done
   return 1
 }
 
 # lit WIN: the shares of lit pixels in the top and in the bottom quarter of the window,
-# from one screenshot.
+# from one screenshot; "0 0" while the window cannot be taken (not yet mapped).
 lit() {
-  # A window not yet mapped cannot be taken: nothing lit.
-  import -window "$1" "$work/shot.png" 2>/dev/null || { echo "0 0"; return 0; }
-  local band
-  for band in north south; do
-    convert "$work/shot.png" -gravity "$band" -crop 100%x25%+0+0 +repage -colorspace gray \
-      -threshold 8% -format '%[fx:mean] ' info:
-  done
-  echo
+  import -window "$1" png:- 2>/dev/null | convert - -colorspace gray -threshold 8% \
+    \( +clone -gravity north -crop 100%x25%+0+0 +repage -format '%[fx:mean] ' -write info: +delete \) \
+    -gravity south -crop 100%x25%+0+0 +repage -format '%[fx:mean]\n' info: 2>/dev/null || echo "0 0"
 }
 
 # above A B: A > B, as decimals.
@@ -154,21 +219,35 @@ menu_hidden() {
   echo "$top/$bottom"
 }
 
-# wake_menu WIN WHEN: moves the pointer over the window until both panels show (the first
-# frames may come late on a busy machine); fails naming WHEN after 30 tries.
-wake_menu() {
-  local i top bottom
-  for i in $(seq 30); do
-    xdotool mousemove --window "$1" $(( 40 + i % 2 * 10 )) 200
-    sleep 0.05
+# menu_wakes WIN SECONDS [X Y]: 0 when both panels show to a pointer moving about (X, Y)
+# (default (40, 200)) within SECONDS; prints their "top/bottom" shares. The pointer keeps
+# moving while a screenshot is taken: one can take seconds to start on a busy machine, and
+# the menu hides half a second after the pointer rests. It rests at (X, Y) afterwards.
+menu_wakes() {
+  local end=$((SECONDS + $2)) x=${3:-40} y=${4:-200} top=0 bottom=0 jiggle woke=1
+  ( while :; do
+      xdotool mousemove --window "$1" $((x + 10)) "$y"; sleep 0.1
+      xdotool mousemove --window "$1" "$x" "$y"; sleep 0.1
+    done ) 2>/dev/null &
+  jiggle=$!
+  while [ $SECONDS -lt $end ]; do
     read -r top bottom < <(lit "$1")
     if above "$top" 0.01 && above "$bottom" 0.01; then
-      echo "$top/$bottom"
-      return 0
+      woke=0
+      break
     fi
-    sleep 0.5
   done
-  fail "the menu did not show $2 ($top/$bottom)"
+  kill "$jiggle" 2>/dev/null || true
+  wait "$jiggle" 2>/dev/null || true
+  xdotool mousemove --window "$1" "$x" "$y"
+  echo "$top/$bottom"
+  return $woke
+}
+
+# wake_menu WIN WHEN [X Y]: menu_wakes within 300 s, or fails naming WHEN. A machine four
+# times over busy can take seconds for each screenshot and keep the player from its frames.
+wake_menu() {
+  menu_wakes "$1" 300 "${@:3}" || fail "the menu did not show $2"
 }
 
 # colour: the dominant colour at the centre of window $win (red, green, yellow, blue or other).
@@ -283,15 +362,17 @@ clear_halt() {
 }
 
 # click U V: a press and release on panel point (U, V) of the top or page panel of the
-# window $win, placed as the interface places them for the window's client size.
+# window $win, placed as the interface places them for the window's client size. Paced by
+# the player's clock. The pointer moves once more just before the press, so that the menu
+# is up for it however long the player waited for the machine, and the button goes up at
+# once: the player sees it held for one frame, which a busy machine can make long enough
+# for a held button to repeat its command.
 click() {
   read -r x y < <(python3 "$here/panel_point.py" "$1" "$2" "$(xwininfo -id "$win")")
-  xdotool mousemove --window "$win" "$x" "$y"
-  sleep 0.3  # the movement shows the menu
-  xdotool mousedown 1
-  sleep 0.15
-  xdotool mouseup 1
-  sleep 0.5  # past the command's cooldown
+  xdotool mousemove --window "$win" $((x - 1)) "$y"
+  player_wait 300  # the movement shows the menu
+  xdotool mousemove --window "$win" "$x" "$y" click 1
+  player_wait 500  # past the command's cooldown
 }
 
 # slow_disk DIR [VAR=VALUE...]: the players started after this see DIR as a slow or failing

@@ -23,13 +23,13 @@ stop_player() {
   local win
   win=$(xdotool search --name '^Tasvile v205$' 2>/dev/null | head -n 1 || true)
   [ -n "$win" ] && xdotool key --window "$win" ctrl+q 2>/dev/null || true
-  wait_exit "$player_pid" 5 || kill -9 "$player_pid" 2>/dev/null || true
-  wait_exit "$player_pid" 5 || fail "the player did not end"
+  wait_exit "$player_pid" 60 || { running "$player_pid" && kill -9 "$player_pid"; } 2>/dev/null || true
+  wait_exit "$player_pid" 30 || fail "the player did not end"
 }
 
 start_player
-wait_for 10 test -f "$ext" || fail "no zt_ext.txt"
-wait_for 10 test -f "$list" || fail "no zt_folderlist.txt"
+wait_for 120 test -f "$ext" || fail "no zt_ext.txt"
+wait_for 120 test -f "$list" || fail "no zt_folderlist.txt"
 
 printf '%s\r\n' Video .avi .mp4 .ogv .wmv .divx '' '' '' '' Sound .wav .mp3 .wma \
   '' '' '' '' '' '' '' '' '' '' '' > "$work/ext.expected"
@@ -45,7 +45,7 @@ folder="$work/media/My Shows.collection"
 mkdir -p "$folder"
 start_player "$folder"
 { printf 'files\r\n%s\r\n' "$folder"; for _ in $(seq 23); do printf '\r\n'; done; } > "$work/list2.expected"
-wait_for 10 cmp -s "$list" "$work/list2.expected" || {
+wait_for 120 cmp -s "$list" "$work/list2.expected" || {
   od -c "$list" | head -20 >&2
   fail "the folder did not land in slot 1 of zt_folderlist.txt"
 }

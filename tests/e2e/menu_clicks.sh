@@ -28,14 +28,16 @@ click 350 70    # settings
 click 210 210   # repeat
 [ "$(le32_or_empty 7648)" != 1 ] || fail "repeat was stored before the page was closed"
 click 560 70    # close the page: the state file is written
-for _ in $(seq 30); do [ "$(le32_or_empty 7648)" = 1 ] && break; sleep 0.1; done
+end=$((SECONDS + 30))
+while [ $SECONDS -lt $end ]; do [ "$(le32_or_empty 7648)" = 1 ] && break; sleep 0.1; done
 [ "$(le32_or_empty 7648)" = 1 ] || fail "the state file holds repeat $(le32_or_empty 7648), not 1"
 
 click 490 70    # folder page
 click 168 210   # the first folder's name
-for _ in $(seq 30); do [ -s "$opened" ] && break; sleep 0.1; done
+end=$((SECONDS + 30))
+while [ $SECONDS -lt $end ]; do [ -s "$opened" ] && break; sleep 0.1; done
 [ -s "$opened" ] || fail "the file manager was not started"
 [ "$(cat "$opened")" = "$folder" ] || fail "the file manager was asked to open '$(cat "$opened")'"
 
-kill -0 "$player_pid" || fail "the player ended"
+running "$player_pid" || fail "the player ended"
 echo "menu clicks: repeat stored, folder opened"

@@ -2,7 +2,9 @@
 # Unattended play on generated media: an in-order folder of a red clip, a tone and a blue
 # clip, and a folder of two pictures. The state file's resume path must move through the
 # clips in order, and the window must show red, then the pictures (during the tone), then blue.
-# Each item lasts 8 s, so that a slow machine still samples every one.
+# Each item lasts 12 s and each picture 3 s, so that a busy machine, slow to take its
+# screenshots, still samples every one.
+# Cost: 60
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
@@ -10,36 +12,46 @@ clips="$work/media/clips"
 pictures="$work/media/pictures"
 mkdir -p "$clips" "$pictures" "$settings"
 ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
-tone="sine=frequency=440:sample_rate=44100:duration=8"
-ff -f lavfi -i "color=c=red:size=320x240:rate=25:duration=8" -f lavfi -i "$tone" \
+tone="sine=frequency=440:sample_rate=44100:duration=12"
+ff -f lavfi -i "color=c=red:size=320x240:rate=25:duration=12" -f lavfi -i "$tone" \
    -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$clips/a_red.mp4"
 ff -f lavfi -i "$tone" -ac 2 -c:a pcm_s16le "$clips/b_tone.wav"
-ff -f lavfi -i "color=c=blue:size=320x240:rate=25:duration=8" -f lavfi -i "$tone" \
+ff -f lavfi -i "color=c=blue:size=320x240:rate=25:duration=12" -f lavfi -i "$tone" \
    -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$clips/c_blue.mp4"
 ff -f lavfi -i "color=c=0x00ff00:size=320x240" -frames:v 1 "$pictures/green.png"
 ff -f lavfi -i "color=c=0xffff00:size=320x240" -frames:v 1 "$pictures/yellow.png"
 
 # Folder 0 the clips, folder 1 the pictures, both on and in order; no resume point;
-# a picture shows 900 ms.
+# a picture shows 3 s.
 write_folder_list "$clips" "$pictures"
-write_state 60 1 1
+write_state 200 1 1
 
 start_player
 # A busy machine can take a while to bring the window up.
-win=$(wait_window 90)
-
-log="$work/seen.txt"
-: > "$log"
-end=$((SECONDS + 45))
-while [ $SECONDS -lt $end ]; do
-  echo "$(resume_path)|$(colour)" >> "$log"
-  sleep 0.2
-done
-kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+win=$(wait_window)
 
 # Each sequence with repeats collapsed.
-paths=$(awk -F'|' '{print $1}' "$log" | grep . | uniq | xargs -n1 basename | tr '\n' ' ')
-colours=$(awk -F'|' '{print $2}' "$log" | grep -v other | grep . | uniq | tr '\n' ' ')
+paths_seen() { awk -F'|' '{print $1}' "$log" | grep . | uniq | xargs -n1 basename | tr '\n' ' '; }
+log="$work/seen.txt"
+: > "$log"
+colours_seen() { awk -F'|' '{print $2}' "$log" | grep -v other | grep . | uniq | tr '\n' ' '; }
+# Round to the first clip again, and every colour seen in its order: the folder goes round,
+# so a busy machine whose screenshots are slow gets another look on every pass.
+end=$((SECONDS + 600))
+while [ $SECONDS -lt $end ]; do
+  echo "$(resume_path)|$(colour)" >> "$log"
+  case "$(paths_seen)" in
+    *"c_blue.mp4 a_red.mp4 "*)
+      colours_seen | grep -Eq 'red (green|yellow)( green| yellow)* blue' &&
+        colours_seen | grep -q green && colours_seen | grep -q yellow && break ;;
+  esac
+  running "$player_pid" || break
+  sleep 0.2
+done
+running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
+
+paths=$(paths_seen)
+colours=$(colours_seen)
 echo "resume paths: $paths"
 echo "colours: $colours"
 case "$paths" in

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A sound whose drive is pulled out while it plays has not played out: its in-order folder
 # keeps it and the point reached, and the player halts (zt_save.dat is not rewritten for a
-# next item). With the drive back, the next start plays it on from that point.
+# next item). With the drive back, the next start plays it on from that point. Paced by
+# the player's own clock (its frame trace).
+# Cost: 40
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
@@ -30,19 +32,19 @@ wait_chosen() {
 
 close_player() {
   python3 "$here/x11_close.py" "$win"
-  wait_exit "$player_pid" 20 || fail "the close box did not end the player"
+  wait_exit "$player_pid" 60 || fail "the close box did not end the player"
 }
 
 start_player
-win=$(wait_window 90)
-wait_chosen "01 first.wav" 60 || fail "01 was not chosen: $(chosen_name)"
+win=$(wait_window)
+wait_chosen "01 first.wav" 120 || fail "01 was not chosen: $(chosen_name)"
 saved=$(md5sum < "$settings/zt_save.dat")
-sleep 10
+player_wait 10000
 touch "$gone"  # the drive is pulled out
-sleep 10
+player_wait 10000
 [ "$(chosen_name)" = "01 first.wav" ] || fail "after the read error the state file names $(chosen_name)"
 [ "$(md5sum < "$settings/zt_save.dat")" = "$saved" ] || fail "the state file was written again"
-kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
 close_player
 kept=$(resume_seconds)
 echo "after the read error: position $(position), resume seconds $kept"
@@ -51,9 +53,9 @@ echo "after the read error: position $(position), resume seconds $kept"
 
 rm -f "$gone"  # the drive is back
 start_player
-win=$(wait_window 90)
-wait_chosen "01 first.wav" 60 || fail "01 was not chosen again: $(chosen_name)"
-sleep 5
+win=$(wait_window)
+wait_chosen "01 first.wav" 120 || fail "01 was not chosen again: $(chosen_name)"
+player_wait 5000
 close_player
 echo "played on: position $(position), resume seconds $(resume_seconds)"
 [ "$(position)" = 0 ] || fail "the in-order position moved on to $(position)"

@@ -23,16 +23,25 @@ start_player
 win=$(wait_window 90)
 
 # Each item chosen is written to the state file; short ones pass in a few frames, so
-# the file is read often and every pass gives each item another chance to be seen.
+# the file is read often and every pass gives each item another chance to be seen. Read
+# until each was seen and the last twice, however long a busy machine makes that take.
 log="$work/chosen.txt"
 : > "$log"
-end=$((SECONDS + 40))
+# all_seen: 0 once the log names every item and the last one twice.
+all_seen() {
+  local n
+  for n in 01 02 03 04 05; do grep -q "^$n" "$log" || return 1; done
+  [ "$(grep . "$log" | uniq | cut -c1-2 | grep -c '^05')" -ge 2 ]
+}
+end=$((SECONDS + 300))
 while [ $SECONDS -lt $end ]; do
-  basename "$(resume_path)" >> "$log" 2>/dev/null || true
-  sleep 0.02
+  for _ in $(seq 50); do
+    basename "$(resume_path)" >> "$log" 2>/dev/null || true
+    nap 0.02
+  done
+  all_seen && break
+  running "$player_pid" || break
 done
-kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
-
 chosen=$(grep . "$log" | uniq | cut -c1-2 | tr '\n' ' ')
 echo "chosen: $chosen"
 passes=$(grep -o '05' <<<"$chosen" | wc -l || true)

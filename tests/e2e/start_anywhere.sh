@@ -9,10 +9,10 @@ start_x
 
 for dir in / "$HOME"; do
   start_in "$dir" "$build/tasvile"
-  win=$(wait_window 60)
+  win=$(wait_window)
   shown=$(wake_menu "$win" "when started from $dir")
-  kill "$player_pid"
-  wait_exit "$player_pid" 10 || fail "the player started from $dir did not end"
+  running "$player_pid" && kill "$player_pid"
+  wait_exit "$player_pid" 60 || fail "the player started from $dir did not end"
   echo "start_anywhere: from $dir the menu shows ($shown top/bottom lit)"
 done
 
@@ -23,12 +23,12 @@ cp "$build/tasvile" "$bare/"
 rm -rf "$HOME/.config"
 set +e
 start=$(date +%s%N)
-(cd "$bare" && timeout 20 ./tasvile) >"$work/out" 2>"$work/err"
+(cd "$bare" && timeout 60 ./tasvile) >"$work/out" 2>"$work/err"
 status=$?
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 set -e
 [ "$status" != 0 ] || fail "ended with status 0"
-[ "$status" != 124 ] || fail "still running after 20 s"
+[ "$status" != 124 ] || fail "still running after 60 s"
 [ "$(wc -l <"$work/err")" = 1 ] || fail "standard error is not one line: $(cat "$work/err")"
 for said in "sys/zt/zt_opt.png" "$bare (the working folder)" "$bare/ (the program's folder)" \
     "$work/share/tasvile/ (the installed data folder)"; do

@@ -2,7 +2,10 @@
 # Subtitles on screen: an in-order folder of a movie with an .srt file beside it and a
 # movie without one. The first movie is red for 5 s, then blue; its one cue starts at
 # 6.6 s (shown 600 ms early). White text must show near the bottom of the window only
-# while it is blue, and never during the second movie, which is green throughout.
+# while it is blue, and never during the second movie, which is green throughout. Each
+# screenshot is placed on the player's clock (its frame trace), between the times of the
+# frames it can show.
+# Cost: 50
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
@@ -24,17 +27,25 @@ write_state 560 1
 # The pointer rests on the screen's corner, where it wakes no menu.
 xdotool mousemove 0 0
 start_player
-win=$(wait_window 90)
+win=$(wait_window)
 
+# Lines "after colour white before": the frame shown came at or after "after" and at or
+# before "before", ms of the player's time.
 log="$work/seen.txt"
 : > "$log"
-end=$((SECONDS + 40))
+# Until the cue was seen and the second movie a while; the folder goes round, so a busy
+# machine whose screenshots take seconds each gets another look on every pass.
+end=$((SECONDS + 600))
 while [ $SECONDS -lt $end ]; do
-  echo "$(date +%s.%N) $(centre_and_subtitle "$win")" >> "$log"
-  grep -q " green " "$log" && [ "$(grep -c ' green ' "$log")" -ge 15 ] && break
+  after=$(shot_after)
+  seen=$(centre_and_subtitle "$win")
+  echo "$after $seen $(shot_before)" >> "$log"
+  [ "$(grep -c ' green ' "$log")" -ge 15 ] &&
+    awk '$2 == "blue" && $3 > 50 { found = 1 } END { exit !found }' "$log" && break
+  running "$player_pid" || break
   sleep 0.2
 done
-kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
+running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
 
 echo "samples (centre, white pixels):"
 awk '{print $2, $3}' "$log" | uniq -c
@@ -42,13 +53,17 @@ grep -q " red " "$log" || fail "the first movie was never seen"
 grep -q " blue " "$log" || fail "the first movie never turned blue"
 grep -q " green " "$log" || fail "the second movie was never seen"
 # The menu may stand for its first moments at the start (white too): the red movie is
-# judged from 2 s after the first sample on.
-awk 'NR == 1 { t0 = $1 } $2 == "red" && $1 > t0 + 2 && $3 > 0 { exit 1 }' "$log" ||
+# judged from 2 s after the window showed on.
+awk '$2 == "red" && $1 > 2000 && $3 > 0 { exit 1 }' "$log" ||
   fail "text showed before the cue's time"
 awk '$2 == "green" && $3 > 0 { exit 1 }' "$log" || fail "text showed for the movie without subtitles"
 awk '$2 == "blue" && $3 > 50 { found = 1 } END { exit !found }' "$log" ||
   fail "the cue's text never showed near the bottom"
-# Due 1 s after the turn to blue; sampling and polling add a little.
-awk '$2 == "blue" && !t0 { t0 = $1 } $2 == "blue" && $3 > 50 { print $1 - t0; exit }' "$log" |
-  awk '{ if ($1 > 3.0) exit 1 }' || fail "the cue's text came more than 3 s after the turn to blue"
+# Due 1 s after the turn to blue, which came by the first blue frame's latest time; until
+# the text came, it had not come by the earliest time of each blue frame without it. Each
+# pass of the folder turns blue anew.
+awk '$2 == "red" || $2 == "green" { turned = 0; shown = 0 } $2 != "blue" { next }
+     !turned { turned = $4 } $3 > 50 { shown = 1 }
+     !shown && $1 > turned + 3000 { exit 1 }' "$log" ||
+  fail "the cue's text came more than 3 s after the turn to blue"
 echo "subtitles_shown: ok"

@@ -110,8 +110,9 @@ TEST(TvkClock, FollowsASeekOrANewRateAtOnce) {
 }
 
 // A playing movie tells when its next frame falls due: never more than a frame ahead
-// (half that at twice the speed), and waiting that long brings the next frame. Paused,
-// it tells none.
+// (half that at twice the speed), and once its clock has run that long the next frame
+// comes. The clock is the sound device's, which a busy machine may hold back against
+// the wall: then the wait goes on until it has run. Paused, it tells none.
 TEST(TvkMovieDue, WaitingTheDueTimeBringsTheNextFrame) {
   struct Case {
     const char* file;
@@ -138,7 +139,7 @@ TEST(TvkMovieDue, WaitingTheDueTimeBringsTheNextFrame) {
       if (tvk_test_movie_shown(movie, &now, &stamp) && now > first) break;
     }
     int tries = 0, brought = 0;
-    for (int i = 0; i < 30 && tries < 15; i++) {
+    for (int i = 0; i < 300 && tries < 15; i++) {
       tvk_test_movie_advance(movie);
       double before, after;
       ASSERT_TRUE(tvk_test_movie_shown(movie, &before, &stamp));
@@ -147,15 +148,19 @@ TEST(TvkMovieDue, WaitingTheDueTimeBringsTheNextFrame) {
         kit_wait_ms(5);
         continue;
       }
+      const int from = kit_movie_tell(movie);
       EXPECT_LE(due, c.frame_ms / c.rate + 1);
       kit_wait_ms(due);
+      // A ms more than due: the positions are whole ms.
+      while (kit_movie_tell(movie) < from + due * c.rate + 1 && kit_movie_state(movie) > 0) kit_wait_ms(1);
+      if (kit_movie_state(movie) <= 0) break;
       tvk_test_movie_advance(movie);
       ASSERT_TRUE(tvk_test_movie_shown(movie, &after, &stamp));
       tries++;
       brought += after > before;
     }
     EXPECT_GE(tries, 10);
-    EXPECT_GE(brought, tries * 4 / 5) << "of " << tries;  // a stalled sound device may hold the clock
+    EXPECT_EQ(brought, tries);
     kit_movie_pause(movie, 0);
     EXPECT_EQ(kit_movie_due_ms(movie), -1) << "paused";
     kit_release(movie);

@@ -157,14 +157,20 @@ TEST(TvkDamagedTimestamps, SeekFarIntoTheClaimedLength) {
 TEST(TvkIdle, APausedMoviesDemuxerSleeps) {
   int h = kit_load_image(tvk_media("sync.mp4").c_str(), 0);
   ASSERT_NE(h, -1);
-  kit_wait_ms(300);  // the queues fill
+  // The queues fill, however long a busy machine takes: the sound's is full and the
+  // demuxer has not woken for a while. A demuxer that never sleeps never gets here.
+  ASSERT_TRUE(eventually([&] {
+    if (tvk_test_voice_frames(h) < int(kMixRate * kVoiceSeconds)) return false;
+    int wakes = tvk_test_movie_demux_wakes(h);
+    kit_wait_ms(300);
+    return tvk_test_movie_demux_wakes(h) == wakes;
+  }));
   int before = tvk_test_movie_demux_wakes(h);
   kit_wait_ms(500);
   EXPECT_LE(tvk_test_movie_demux_wakes(h) - before, 2);
   kit_movie_volume(0, h);
   kit_movie_play(h, 1, 0);
-  kit_wait_ms(500);
-  EXPECT_GT(kit_movie_tell(h), 0) << "and goes on when played";
+  EXPECT_TRUE(eventually([&] { return kit_movie_tell(h) > 0; })) << "and goes on when played";
   EXPECT_EQ(kit_release(h), 0);
 }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/av/av.h"
 #include "platform/av/test_hooks.h"
 #include "platform/kit.h"
 
@@ -57,6 +59,32 @@ bool eventually(F done) {
     kit_wait_ms(5);
   }
   return true;
+}
+
+// Waits until the voice of a movie or sound holds at least frames decoded samples, however
+// long a busy machine keeps its decoder waiting; false after 20 s.
+inline bool tvk_wait_voice(int handle, int frames) {
+  return eventually([&] { return tvk_test_voice_frames(handle) >= frames; });
+}
+
+// The sound device's own clock: the samples it has taken from the mixer that were not
+// silence. A busy machine slows the device, and with it the positions of what plays,
+// never the one against the other: positions are checked against this, not the wall.
+inline std::atomic<int64_t> g_tvk_heard{0};
+inline void tvk_count_heard(const float* samples, int frames, uint64_t) {
+  int64_t n = 0;
+  for (int i = 0; i < frames; i++) n += samples[2 * i] != 0.0f || samples[2 * i + 1] != 0.0f;
+  g_tvk_heard += n;
+}
+// Counts from zero from here on.
+inline void tvk_listen() {
+  tvk_mixer_tap(tvk_count_heard);
+  g_tvk_heard = 0;
+}
+inline int tvk_heard_ms() { return int(g_tvk_heard * 1000 / kMixRate); }
+// Waits until ms of sound have been heard since tvk_listen; false after 20 s.
+inline bool tvk_wait_heard(int ms) {
+  return eventually([&] { return tvk_heard_ms() >= ms; });
 }
 
 // Polls a background load until it is no longer loading; its last state.

@@ -25,7 +25,7 @@ TEST(TvkMixer, VolumeLevelIsFiftyLog10DecibelsAndZeroIsSilence) {
   ASSERT_NE(h, -1);
   tvk_mixer_hold(true);
   kit_sound_play(h, 1, 1);
-  kit_wait_ms(300);  // the decoder fills the voice
+  ASSERT_TRUE(tvk_wait_voice(h, 4 * 4800));  // the four blocks mixed here
   kit_sound_volume(255, h);
   double full = rms(mix_block());
   EXPECT_NEAR(20 * std::log10(full), 20 * std::log10(0.5 / std::sqrt(2.0)), 0.1);
@@ -48,7 +48,7 @@ TEST(TvkMixer, MovieVolumeFollowsTheSameLaw) {
   ASSERT_NE(h, -1);
   tvk_mixer_hold(true);
   kit_movie_play(h, 1, 0);
-  kit_wait_ms(300);
+  ASSERT_TRUE(tvk_wait_voice(h, 4 * 4800));
   kit_movie_volume(255, h);
   mix_block();  // past the encoder's fade-in
   double full = rms(mix_block());
@@ -79,7 +79,7 @@ TEST(TvkMixer, FasterPlayKeepsThePitch) {
     ASSERT_TRUE(tvk_wait_seek(h));
     tvk_mixer_hold(true);
     kit_movie_play(h, 1, 0);
-    kit_wait_ms(300);
+    ASSERT_TRUE(tvk_wait_voice(h, 9600));
     std::vector<float> out(2 * 9600);
     tvk_mixer_mix(out.data(), 9600);
     EXPECT_NEAR(frequency(out), 440, 12);
@@ -106,8 +106,7 @@ TEST(TvkMixer, WithoutADeviceSoundsAndMoviesStillRunAndEnd) {
   kit_movie_seek_ms(m, 1500);
   kit_movie_play(m, 1, 0);
   int start = tvk_now();
-  while ((kit_sound_playing(s) == 1 || kit_movie_state(m) > 0) && tvk_now() - start < 4000)
-    kit_wait_ms(10);
+  EXPECT_TRUE(eventually([&] { return kit_sound_playing(s) != 1 && kit_movie_state(m) <= 0; }));
   EXPECT_EQ(kit_sound_playing(s), 0);
   EXPECT_EQ(kit_movie_state(m), 0);
   EXPECT_GT(tvk_now() - start, 400) << "they ran in real time";

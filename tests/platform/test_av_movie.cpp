@@ -49,8 +49,7 @@ TEST_P(TvkMovieTest, PlaysToTheEndAndStops) {
   kit_movie_volume(0, handle);
   kit_movie_play(handle, 1, 0);
   EXPECT_EQ(kit_movie_state(handle), 1);
-  int end = tvk_now() + 8000;
-  while (kit_movie_state(handle) > 0 && tvk_now() < end) kit_wait_ms(10);
+  EXPECT_TRUE(eventually([&] { return kit_movie_state(handle) <= 0; }));
   EXPECT_EQ(kit_movie_state(handle), 0);
   EXPECT_NEAR(kit_movie_tell(handle), 2000, 120);
   // Stays at the end.
@@ -79,20 +78,28 @@ TEST_P(TvkMovieTest, SeekToFrameShowsExactlyThatFrame) {
   }
 }
 
+// The position is where the sound heard has brought it (the device's own clock).
 TEST_P(TvkMovieTest, PauseHoldsThePosition) {
-  kit_movie_volume(0, handle);
+  kit_movie_volume(255, handle);
+  tvk_listen();
   kit_movie_play(handle, 1, 0);
-  kit_wait_ms(500);
+  ASSERT_TRUE(tvk_wait_heard(500));
   kit_movie_pause(handle, 0);
   EXPECT_EQ(kit_movie_state(handle), 0);
   int held = kit_movie_tell(handle);
-  EXPECT_GT(held, 200);
-  EXPECT_LT(held, 900);
+  int heard = tvk_heard_ms();  // nothing more is heard once paused
+  // A block at most ahead; an encoder's silent first frames are not heard.
+  EXPECT_GE(held, heard - 60);
+  EXPECT_LE(held, heard + 120);
   kit_wait_ms(300);
   EXPECT_EQ(kit_movie_tell(handle), held);
+  EXPECT_EQ(tvk_heard_ms(), heard) << "a paused movie is not heard";
+  tvk_listen();
   kit_movie_play(handle, 1, 0);
-  kit_wait_ms(300);
-  EXPECT_GT(kit_movie_tell(handle), held + 100);
+  ASSERT_TRUE(tvk_wait_heard(300));
+  int at = kit_movie_tell(handle);
+  EXPECT_GE(at, held + 300 - 60);
+  EXPECT_LE(at, held + tvk_heard_ms() + 60);
   EXPECT_EQ(kit_movie_state(handle), 1);
 }
 
@@ -103,8 +110,7 @@ TEST_P(TvkMovieTest, SeekWhilePlayingGoesOnFromThere) {
   ASSERT_EQ(kit_movie_seek_ms(handle, 1500), 0);
   EXPECT_NEAR(kit_movie_tell(handle), 1500, 25);
   EXPECT_EQ(kit_movie_state(handle), 1);
-  int end = tvk_now() + 5000;
-  while (kit_movie_state(handle) > 0 && tvk_now() < end) kit_wait_ms(10);
+  EXPECT_TRUE(eventually([&] { return kit_movie_state(handle) <= 0; }));
   EXPECT_EQ(kit_movie_state(handle), 0);
   EXPECT_NEAR(kit_movie_tell(handle), 2000, 120);
 }
@@ -211,31 +217,51 @@ TEST(TvkMovie, WithoutSoundRunsOnTheSystemClock) {
   ASSERT_EQ(tvk_wait_loaded(h), 0);
   EXPECT_EQ(kit_movie_frames(h), 60);
   EXPECT_EQ(kit_movie_frame_us(h), 33333);
+  int before_play = tvk_now();
   kit_movie_play(h, 1, 0);
-  int start = tvk_now();
+  int after_play = tvk_now();
   kit_wait_ms(500);
-  EXPECT_NEAR(kit_movie_tell(h), tvk_now() - start, 60);
-  int end = tvk_now() + 5000;
-  while (kit_movie_state(h) > 0 && tvk_now() < end) kit_wait_ms(10);
+  int before_tell = tvk_now();
+  int at = kit_movie_tell(h);
+  int after_tell = tvk_now();
+  EXPECT_GE(at, before_tell - after_play - 60);
+  EXPECT_LE(at, after_tell - before_play + 60);
+  EXPECT_TRUE(eventually([&] { return kit_movie_state(h) <= 0; }));
   EXPECT_EQ(kit_movie_state(h), 0);
   EXPECT_NEAR(kit_movie_tell(h), 2000, 100);
   EXPECT_EQ(kit_release(h), 0);
 }
 
+// Timed by the sound the device took: 4 s of media make 2 s of sound.
 TEST(TvkMovie, SpeedTwoPlaysFourSecondsInAboutTwo) {
   int h = tvk_load_movie_async(tvk_media("long.mp4"));
   ASSERT_EQ(tvk_wait_loaded(h), 0);
-  kit_movie_volume(0, h);
+  kit_movie_volume(255, h);
   ASSERT_EQ(kit_movie_speed(h, 2.0), 0);
-  int start = tvk_now();
+  tvk_listen();
   kit_movie_play(h, 1, 0);
-  int end = start + 8000;
-  while (kit_movie_state(h) > 0 && tvk_now() < end) kit_wait_ms(5);
-  int took = tvk_now() - start;
+  EXPECT_TRUE(eventually([&] { return kit_movie_state(h) <= 0; }));
   EXPECT_EQ(kit_movie_state(h), 0);
   EXPECT_NEAR(kit_movie_tell(h), 4000, 120);
-  EXPECT_NEAR(took, 2000, 400);
+  EXPECT_NEAR(tvk_heard_ms(), 2000, 100);
   EXPECT_EQ(kit_release(h), 0);
+}
+
+// Looked at only long after its end (a busy machine, a slow frame), a movie that played
+// out stands at its end, with sound or on the system clock.
+TEST(TvkMovie, SeenLateAnEndedMovieStandsAtItsEnd) {
+  for (const char* file : {"good.mp4", "silent.mp4"}) {
+    SCOPED_TRACE(file);
+    int h = tvk_load_movie_async(tvk_media(file));
+    ASSERT_EQ(tvk_wait_loaded(h), 0);
+    kit_movie_volume(0, h);
+    kit_movie_play(h, 1, 0);
+    kit_wait_ms(3500);
+    EXPECT_TRUE(eventually([&] { return kit_movie_state(h) <= 0; }));
+    EXPECT_EQ(kit_movie_state(h), 0);
+    EXPECT_NEAR(kit_movie_tell(h), 2000, 120);
+    EXPECT_EQ(kit_release(h), 0);
+  }
 }
 
 // The calls the engine makes right after starting a load wait for it.
@@ -301,6 +327,7 @@ TEST(TvkMovieSeek, ReturnsBeforeItsFrameIsDecodedAndLandsExactly) {
   // The clock starts from the target once the frame is there.
   int landed = kit_movie_tell(h);
   ASSERT_TRUE(tvk_test_movie_shown(h, &t, &stamp));
+  const int since_shown = int(tvk_stamp_seconds(stamp, tvk_now_stamp()) * 1000);
   EXPECT_NEAR(t, 10.48, 1e-3);
   std::vector<uint8_t> luma(640 * 360);
   int w, hh;
@@ -309,7 +336,7 @@ TEST(TvkMovieSeek, ReturnsBeforeItsFrameIsDecodedAndLandsExactly) {
   ASSERT_EQ(want.size(), luma.size());
   EXPECT_TRUE(want == luma) << "not the frame the CLI decodes";
   EXPECT_GE(landed, 10480);
-  EXPECT_LT(landed, 10480 + 200);
+  EXPECT_LE(landed, 10480 + since_shown + 50);
   EXPECT_GT(kit_movie_tell(h), landed) << "and goes on";
   EXPECT_EQ(kit_movie_state(h), 1);
   EXPECT_EQ(kit_release(h), 0);

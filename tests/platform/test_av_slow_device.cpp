@@ -135,14 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"movie_on_a_waking_disk", "good.mp4", kMovie, kScaledLimit, kWakeMs, 0, -1, 0, true, 0},
         DeviceCase{"sound_on_a_waking_disk", "good.mp3", kSound, kScaledLimit, kWakeMs, 0, -1, 0, true, 0},
         DeviceCase{"picture_on_a_waking_disk", "photo.jpg", kPicture, kScaledLimit, kWakeMs, 0, -1, 0, true, 0},
-        // A share at 1 MB/s: the picture takes 2.4 s in all, every read of it far
-        // less than the limit.
-        DeviceCase{"picture_on_a_crawling_share", "wide.bmp", kPicture, 0.5, 0, 1 << 20, -1, 0, true, 0},
+        // A share at 512 KB/s: the picture takes 4.8 s in all, more than twice the
+        // limit, every read of it a quarter of the limit. The limits here leave a busy
+        // machine a second or more to come back to a thread that waited.
+        DeviceCase{"picture_on_a_crawling_share", "wide.bmp", kPicture, 2.0, 0, 512 << 10, -1, 0, true, 0},
         // A read that does not come back for three times the limit.
-        DeviceCase{"movie_whose_reads_stop", "hd.mp4", kMovie, 0.5, 0, 0, 256 << 10, 1500, true, -1},
-        DeviceCase{"sound_whose_reads_stop", "good.mp3", kSound, 0.5, 0, 0, 0, 1500, true, -1},
-        DeviceCase{"picture_whose_reads_stop", "wide.bmp", kPicture, 0.5, 0, 0, 1 << 20, 1500, true, -1},
-        DeviceCase{"movie_loaded_at_once_whose_reads_stop", "hd.mp4", kMovie, 0.5, 0, 0, 256 << 10, 1500,
+        DeviceCase{"movie_whose_reads_stop", "hd.mp4", kMovie, 1.0, 0, 0, 256 << 10, 3000, true, -1},
+        DeviceCase{"sound_whose_reads_stop", "good.mp3", kSound, 1.0, 0, 0, 0, 3000, true, -1},
+        DeviceCase{"picture_whose_reads_stop", "wide.bmp", kPicture, 1.0, 0, 0, 1 << 20, 3000, true, -1},
+        DeviceCase{"movie_loaded_at_once_whose_reads_stop", "hd.mp4", kMovie, 1.0, 0, 0, 256 << 10, 3000,
                    false, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -25,44 +25,54 @@ TEST_P(TvkSoundTest, LengthWithinFiftyMilliseconds) {
   EXPECT_EQ(kit_sound_tell(handle), 0);
 }
 
+// Positions are checked against the sound the device has taken (its own clock): a
+// block ahead of it at most, and an encoder's silent first frames are not heard.
 TEST_P(TvkSoundTest, StopKeepsThePositionAndPlayGoesOnFromIt) {
+  kit_sound_volume(255, handle);
+  tvk_listen();
   ASSERT_EQ(kit_sound_play(handle, 1, 1), 0);
   EXPECT_EQ(kit_sound_playing(handle), 1);
-  kit_wait_ms(400);
+  ASSERT_TRUE(tvk_wait_heard(400));
   ASSERT_EQ(kit_sound_stop(handle), 0);
   EXPECT_EQ(kit_sound_playing(handle), 0);
   int held = kit_sound_tell(handle);
-  EXPECT_GT(held, 200);
-  EXPECT_LT(held, 700);
+  int heard = tvk_heard_ms();  // nothing more is heard once stopped
+  EXPECT_GE(held, heard - 60);
+  EXPECT_LE(held, heard + 120);
   kit_wait_ms(200);
   EXPECT_EQ(kit_sound_tell(handle), held);
+  EXPECT_EQ(tvk_heard_ms(), heard) << "a stopped sound is not heard";
+  tvk_listen();
   kit_sound_play(handle, 1, 0);
-  kit_wait_ms(200);
-  EXPECT_GT(kit_sound_tell(handle), held + 100);
-  EXPECT_LT(kit_sound_tell(handle), held + 500);
+  ASSERT_TRUE(tvk_wait_heard(200));
+  int at = kit_sound_tell(handle);
+  EXPECT_GE(at, held + 200 - 60);
+  EXPECT_LE(at, held + tvk_heard_ms() + 60);
   // From the start again.
   kit_sound_play(handle, 1, 1);
   EXPECT_LT(kit_sound_tell(handle), 100);
 }
 
 TEST_P(TvkSoundTest, SeekThenPlayToTheEnd) {
+  kit_sound_volume(255, handle);
   ASSERT_EQ(kit_sound_seek(2000, handle), 0);
   EXPECT_EQ(kit_sound_tell(handle), 2000);
   EXPECT_EQ(kit_sound_playing(handle), 0) << "a seek does not start a stopped sound";
+  tvk_listen();
   kit_sound_play(handle, 1, 0);
-  kit_wait_ms(200);
+  ASSERT_TRUE(tvk_wait_heard(200));
   int t = kit_sound_tell(handle);
-  EXPECT_GT(t, 2100);
-  EXPECT_LT(t, 2500);
-  int end = tvk_now() + 3000;
-  while (kit_sound_playing(handle) == 1 && tvk_now() < end) kit_wait_ms(10);
+  EXPECT_GE(t, 2000 + 200 - 60);
+  EXPECT_LE(t, 2000 + tvk_heard_ms() + 60);
+  EXPECT_TRUE(eventually([&] { return kit_sound_playing(handle) != 1; }));
   EXPECT_EQ(kit_sound_playing(handle), 0);
   EXPECT_NEAR(kit_sound_tell(handle), kit_sound_length(handle), 60);
   // A played-out sound plays again from the start.
+  tvk_listen();
   kit_sound_play(handle, 1, 1);
-  kit_wait_ms(100);
+  ASSERT_TRUE(tvk_wait_heard(100));
   EXPECT_EQ(kit_sound_playing(handle), 1);
-  EXPECT_LT(kit_sound_tell(handle), 400);
+  EXPECT_LT(kit_sound_tell(handle), tvk_heard_ms() + 300);
 }
 
 // What a sound played counts once a whole frame (kit_key_state to kit_key_state) has
@@ -120,12 +130,13 @@ TEST(TvkSound, SeveralPlayAtOnceWithAMovie) {
   kit_sound_play(a, 1, 1);
   kit_sound_play(b, 1, 1);
   kit_movie_play(m, 1, 0);
-  kit_wait_ms(400);
+  // All three move on together, whenever a busy machine lets them start.
+  EXPECT_TRUE(eventually([&] {
+    return kit_sound_tell(a) > 200 && kit_sound_tell(b) > 200 && kit_movie_tell(m) > 200;
+  }));
   for (int h : {a, b}) {
     EXPECT_EQ(kit_sound_playing(h), 1);
-    EXPECT_GT(kit_sound_tell(h), 200);
   }
-  EXPECT_GT(kit_movie_tell(m), 200);
   kit_release(a);
   EXPECT_EQ(kit_sound_playing(b), 1);
   kit_release(m);

@@ -414,7 +414,9 @@ TEST_F(SdlFrame, EachNewMovieFramePresentsOnce) {
   char keys[256];
   uint64_t last = 0;
   int frames = 0;
-  for (int i = 0; i < 60; i++) {
+  // A second of frames at least, and on until three new pictures came: a busy machine
+  // may hold the movie's clock.
+  for (int i = 0; i < 60 || (frames < 3 && i < 1200); i++) {
     kit_key_state(keys);
     int presents = presents_of([&] { kit_draw(0, 0, movie, 0); });
     double t;

@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 
 #include "tests/platform/test_sdl_fixture.h"
@@ -20,20 +24,29 @@ namespace {
 // A private X server for the kit, and a window manager on it when one is asked for.
 class XServer {
  public:
-  // False when the programs are not installed.
+  // False when the programs are not installed. Other X servers on the machine may have
+  // lost their lock files: a display number few take, and the server answering on it must
+  // be this one.
   bool start(bool with_wm) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24",
-                          "-nolisten", "tcp", nullptr};
-    bool spawned = posix_spawnp(&server_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t n = spawned ? read(fds[0], number, sizeof number - 1) : 0;
-    close(fds[0]);
-    if (!spawned || n <= 0) return false;
-    setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
+    std::random_device random;
+    for (int attempt = 0; attempt < 20 && server_ <= 0; attempt++) {
+      std::string display = ":" + std::to_string(200 + random() % 30000);
+      const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1600x900x24", "-nolisten", "tcp", nullptr};
+      if (posix_spawnp(&server_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+      bool ours = false;
+      for (int i = 0; i < 200 && !ours && waitpid(server_, nullptr, WNOHANG) == 0; i++) {
+        ours = answers(server_, display);
+        if (!ours) usleep(50000);
+      }
+      if (ours) {
+        setenv("DISPLAY", display.c_str(), 1);
+      } else {
+        kill(server_, SIGTERM);
+        waitpid(server_, nullptr, 0);
+        server_ = 0;
+      }
+    }
+    if (server_ <= 0) return false;
     setenv("SDL_VIDEODRIVER", "x11", 1);
     if (!with_wm) return true;
     const char* wm[] = {"openbox", "--sm-disable", nullptr};
@@ -51,6 +64,24 @@ class XServer {
       kill(p, SIGTERM);
       waitpid(p, nullptr, 0);
     }
+  }
+  // Whether the socket of the display (its abstract name, which clients try first) is one
+  // of the process's descriptors.
+  static bool answers(pid_t server, const std::string& display) {
+    std::ifstream sockets("/proc/net/unix");
+    std::string line, name = "@/tmp/.X11-unix/X" + display.substr(1), inode;
+    while (inode.empty() && std::getline(sockets, line)) {
+      std::istringstream fields(line);
+      std::string field[8];
+      for (std::string& f : field) fields >> f;
+      if (field[7] == name) inode = field[6];
+    }
+    if (inode.empty()) return false;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(server) + "/fd", error)) {
+      if (std::filesystem::read_symlink(fd.path(), error).string() == "socket:[" + inode + "]") return true;
+    }
+    return false;
   }
   static std::string output(const std::string& command) {
     std::string text;
@@ -198,19 +229,13 @@ class SdlUnderWm : public ::testing::Test {
     kit_window_resize(900, 600);
     kit_window_move(100, 80);
     ASSERT_EQ(kit_start(), 0) << SDL_GetError();
-    settle();
+    settle_until(framed_at_start);
   }
   void TearDown() override {
     kit_end();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  // Frames go by: the window manager answers and the kit reads its events.
-  static void settle() {
-    for (int i = 0; i < 30; i++) {
-      kit_key_state(nullptr);
-      kit_wait_ms(10);
-    }
-  }
+
   struct Geometry {
     int x, y, w, h;
   };
@@ -241,12 +266,32 @@ class SdlUnderWm : public ::testing::Test {
     g.y -= top;
     return g;
   }
-  static void expect_framed_at_start(const char* after) {
+  // Frames go by: the window manager answers and the kit reads its events, until what
+  // is expected shows (a busy machine keeps the manager waiting) or 60 s have gone by;
+  // the checks come after. Each look starts X clients, which a busy machine makes slow:
+  // the bound is on the wall's time, not on the looks.
+  template <typename F>
+  static void settle_until(F expected) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 30 || (!expected() && std::chrono::steady_clock::now() < end); i++) {
+      kit_key_state(nullptr);
+      kit_wait_ms(10);
+    }
+  }
+  static bool framed_at_start() {
     for (Geometry g : {kit_geometry(), x_geometry()}) {
-      EXPECT_NEAR(g.x, 100, 2) << after;
-      EXPECT_NEAR(g.y, 80, 2) << after;
-      EXPECT_EQ(g.w, 900) << after;
-      EXPECT_EQ(g.h, 600) << after;
+      if (std::abs(g.x - 100) > 2 || std::abs(g.y - 80) > 2 || g.w != 900 || g.h != 600) return false;
+    }
+    return true;
+  }
+  static void expect_framed_at_start(const char* after) {
+    for (int x_account = 0; x_account < 2; x_account++) {
+      Geometry g = x_account ? x_geometry() : kit_geometry();
+      const char* whose = x_account ? ", by the X server" : ", by the kit";
+      EXPECT_NEAR(g.x, 100, 2) << after << whose;
+      EXPECT_NEAR(g.y, 80, 2) << after << whose;
+      EXPECT_EQ(g.w, 900) << after << whose;
+      EXPECT_EQ(g.h, 600) << after << whose;
     }
   }
   XServer x;
@@ -257,7 +302,10 @@ TEST_F(SdlUnderWm, MaximisedAndBackIsTheFormerFramedWindow) {
   for (int trip = 0; trip < 2; trip++) {
     kit_window_borderless(1);
     kit_window_show(kShowMaximise);
-    settle();
+    settle_until([] {
+      Geometry g = x_geometry();
+      return g.x == 0 && g.y == 0 && g.w == 1600 && g.h == 900;
+    });
     EXPECT_TRUE(flags() & SDL_WINDOW_BORDERLESS);
     Geometry full = x_geometry();
     EXPECT_EQ(full.x, 0);
@@ -266,7 +314,7 @@ TEST_F(SdlUnderWm, MaximisedAndBackIsTheFormerFramedWindow) {
     EXPECT_EQ(full.h, 900);
     kit_window_show(kShowRestore);
     kit_window_borderless(0);
-    settle();
+    settle_until(framed_at_start);
     EXPECT_FALSE(flags() & SDL_WINDOW_BORDERLESS);
     expect_framed_at_start("back from maximised");
   }
@@ -276,7 +324,10 @@ TEST_F(SdlUnderWm, DroppingTheFrameKeepsTheOuterRectangle) {
   Geometry framed = x_geometry();
   for (int click = 0; click < 2; click++) {
     kit_window_borderless(1);
-    settle();
+    settle_until([&] {
+      Geometry g = x_geometry();
+      return g.x == framed.x && g.y == framed.y && g.w > 900;
+    });
     Geometry bare = x_geometry();
     EXPECT_EQ(bare.x, framed.x);
     EXPECT_EQ(bare.y, framed.y);
@@ -284,7 +335,7 @@ TEST_F(SdlUnderWm, DroppingTheFrameKeepsTheOuterRectangle) {
     EXPECT_EQ(kit_geometry().x, bare.x);
     EXPECT_EQ(kit_geometry().y, bare.y);
     kit_window_borderless(0);
-    settle();
+    settle_until(framed_at_start);
     expect_framed_at_start("framed again");
   }
 }
