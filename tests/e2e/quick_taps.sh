@@ -12,8 +12,11 @@ caught=0
 for i in $(seq $tries); do
   start_player
   win=$(wait_window 60)
+  # Keys reach the window only once it shows and has the focus, late on a busy machine.
+  for _ in $(seq 100); do xwininfo -id "$win" | grep -q IsViewable && break; sleep 0.1; done
+  xdotool mousemove --window "$win" 100 100
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
   sleep 2
-  xdotool windowfocus --sync "$win" || true
   xdotool key ctrl+q
   if wait_exit "$player_pid" 5; then
     caught=$((caught + 1))
