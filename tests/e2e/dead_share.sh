@@ -22,7 +22,8 @@ write_folder_list "$share/dead" "$good"
 write_state 560 1 1
 slow_disk "$share" SLOWDISK_WAKE_MS=600000
 
-mode_of() { le32 "$settings/zt_save.dat" $((6864 + 4 * $1)); }
+# Read without a python start each time: a busy machine takes a second or more for one.
+mode_of() { od -An -t d4 -j $((6864 + 4 * $1)) -N 4 "$settings/zt_save.dat" | tr -d ' '; }
 
 xdotool mousemove 1599 899
 start_player
