@@ -54,8 +54,8 @@ void read_mouse_and_drop() {
   mouse_right = (kit_mouse_buttons() >> 1) & 1;
   kit_mouse_pos(&mouse_x, &mouse_y);
   // Only the oldest path of a drop is used, also when the kit refuses it for its length.
-  // Paths dropped while a scan waits for its folders wait in the kit's queue.
-  if (kit_drop_count() > 0 && !folder_scan_pending()) {
+  // One dropped while a scan waits for its folders is taken after it.
+  if (kit_drop_count() > 0) {
     if (kit_drop_path(dropped_path, -1) == 0) accept_path(dropped_path);
     kit_drop_clear();
   }

@@ -9,8 +9,17 @@
 #                 (the file still opens), 3 s clip; 120 s
 #   long load:    Page Up 2 s into a first open that takes 20 s: the seconds until the
 #                 next item is chosen
+# and, in a second table, reads that never or barely come back:
+#   sleeping .srt: Page Up held 40 s over 200 clips whose .srt files each take 120 s to
+#                 open: the player's threads before and after
+#   Ctrl+Q taps:  N starts, each ended by one `xdotool key ctrl+q`: how many ended
+#   dead share:   a share whose every touch waits 10 minutes in slot 0, a healthy folder
+#                 in slot 1: the seconds from the window to the healthy item (up to 120)
+#   2 KB/s link:  a 169 KB picture read at 2000 bytes a second: whether it shows within
+#                 150 s, and when
 #
 # Usage: bash bench/bench_unattended.sh BUILD... (Release builds with tests/libslow_disk.so)
+# TABLES=reads (or =halts) runs only that table; TAPS sets N (10).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 builds=()
@@ -42,21 +51,39 @@ bad_byte=$(($(stat -c %s "$bad/02 bad sector.mp4") * 8 / 30))
 clip 3 "$long/01 first.mp4"
 clip 30 "$long/02 waking.mp4"
 clip 30 "$long/03 third.mp4"
+srt="$work/srt"
+share="$work/share"
+healthy="$work/healthy"
+link="$work/link"
+mkdir -p "$srt" "$share/dead" "$healthy" "$link"
+clip 20 "$work/srt_clip.mp4"
+for i in $(seq -w 1 200); do
+  ln "$work/srt_clip.mp4" "$srt/$i.mp4"
+  printf '1\r\n00:00:01,000 --> 00:00:09,000\r\nCUE %s\r\n\r\n' "$i" >"$srt/$i.srt"
+done
+clip 30 "$healthy/01 healthy.mp4"
+cp "$healthy/01 healthy.mp4" "$share/dead/01 dead.mp4"
+# Uncompressed: every byte of it comes over the link.
+ff -f lavfi -i "color=c=red:size=256x220" -frames:v 1 "$link/01 red.bmp"
 
-# start FOLDER SHIM_SETTINGS...: the player of $build on FOLDER (slot 0, in order); sets
-# state to its state file and player to its pid.
+# start FOLDER SHIM_SETTINGS...: the player of $build on FOLDER (slot 0, in order; the
+# device the shim slows), and on the folder in $also (slot 1) when set; sets state to its
+# state file and player to its pid.
 start() {
-  local folder=$1 home
+  local folder=$1 home rows=1
   shift
+  [ -n "${also:-}" ] && rows=2
   home=$(tasvile_home)
   state="$home/.config/Vardelium/Tasvile/zt_save.dat"
-  { printf '%s\r\n' "$folder"; for _ in $(seq 24); do printf '\r\n'; done; } \
+  { printf '%s\r\n' "$folder" ${also:+"$also"}; for _ in $(seq $((25 - rows))); do printf '\r\n'; done; } \
     >"$home/.config/Vardelium/Tasvile/zt_folderlist.txt"
-  python3 - "$state" "$folder" <<'PY'
+  python3 - "$state" "$folder" ${also:+"$also"} <<'PY'
 import struct, sys
 b = bytearray(9104)
-b[0:len(sys.argv[2].encode())] = sys.argv[2].encode()
-for offset, value in [(6864, 1), (7636, 50), (7644, 100), (7652, 60), (7656, 55),
+for slot, folder in enumerate(sys.argv[2:]):
+    b[260 * slot:260 * slot + len(folder.encode())] = folder.encode()
+    struct.pack_into('<i', b, 6864 + 4 * slot, 1)
+for offset, value in [(7636, 50), (7644, 100), (7652, 60), (7656, 55),
                       (7660, 255), (7664, 5), (7668, 2), (7672, 5), (7676, 1)]:
     struct.pack_into('<i', b, offset, value)
 open(sys.argv[1], 'wb').write(b)
@@ -70,8 +97,14 @@ PY
   done
 }
 stop() {
-  kill "$player" 2>/dev/null || true
+  kill -9 "$player" 2>/dev/null || true
   wait "$player" 2>/dev/null || true
+}
+threads() { ls "/proc/$player/task" 2>/dev/null | wc -l; }
+# centre_red: the window's centre (1440 x 810 at the top-left) is red.
+centre_red() {
+  import -window root -crop 2x2+720+405 +repage -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)]' info: 2>/dev/null |
+    awk '{ exit !($1 > 150 && $2 < 90) }'
 }
 chosen_name() {
   local path
@@ -104,6 +137,7 @@ watch() {
 }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ "${TABLES:-halts}" != reads ]; then
 echo
 echo "| build | short items, 60 s: chosen / halts | bad sector, 120 s: chosen / halts (on) | Page Up in a 20 s open: s to the next item |"
 echo "|---|---|---|---|"
@@ -127,5 +161,54 @@ for build in "${builds[@]}"; do
   stop
   echo "| $build | $s_choices / $s_halts | $b_choices / $b_halts ($b_on) | $stepped |"
 done
+fi
+if [ "${TABLES:-reads}" != halts ]; then
+taps=${TAPS:-10}
+echo
+echo "| build | threads: before / after 40 s of Page Up over sleeping .srt | Ctrl+Q taps that quit | dead share beside a healthy folder: s to the healthy item | 169 KB picture at 2 KB/s: shown after |"
+echo "|---|---|---|---|---|"
+for build in "${builds[@]}"; do
+  start "$srt" SLOWDISK_OPEN_MS=120000 SLOWDISK_OPEN_NAME=.srt
+  for _ in $(seq 600); do [ "$(chosen_name)" = 00 ] && break; sleep 0.05; done
+  sleep 3
+  t_before=$(threads)
+  xdotool mousemove 720 405 keydown Prior
+  sleep 40
+  xdotool keyup Prior
+  t_after=$(threads)
+  t_reached=$(basename "$(dd if="$state" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1)")
+  stop
+
+  caught=0
+  for _ in $(seq "$taps"); do
+    start "$short"
+    sleep 2
+    xdotool mousemove 720 405 key ctrl+q
+    for _ in $(seq 50); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$player" 2>/dev/null || caught=$((caught + 1))
+    stop
+  done
+
+  also="$healthy" start "$share/dead" SLOWDISK_WAKE_MS=600000
+  shown=$SECONDS
+  healthy_at="none in 120 s"
+  while [ $((SECONDS - shown)) -lt 120 ]; do
+    [ "$(chosen_name)" = 01 ] && [ "$(basename "$(dd if="$state" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1)")" = "01 healthy.mp4" ] &&
+      { healthy_at=$((SECONDS - shown)); break; }
+    sleep 0.2
+  done
+  stop
+
+  start "$link" SLOWDISK_BPS=2000
+  shown=$SECONDS
+  picture_at="no, not in 150 s"
+  while [ $((SECONDS - shown)) -lt 150 ]; do
+    centre_red && { picture_at="yes, $((SECONDS - shown)) s"; break; }
+    sleep 1
+  done
+  stop
+  echo "| $build | $t_before / $t_after (reached $t_reached) | $caught of $taps | $healthy_at | $picture_at |"
+done
+fi
 echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

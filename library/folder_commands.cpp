@@ -111,7 +111,8 @@ void delete_folder_row(int r, const char*) {
 }
 
 void move_folder_up(int r, const char*) {
-  if (selected_row > 0) selected_row--;
+  // The selection stays on the moved folder.
+  if (selected_row == r) selected_row--;
   int new_slot[kFolderSlots];
   rows_unmoved(new_slot);
   new_slot[r - 1] = r;
@@ -137,6 +138,47 @@ void switch_images_only(int, const char*) {
   clear_stale_resume_points();
 }
 
+// The edits as folder_edit carries them out, in turn with those waiting: those that
+// scan then wait for their folders.
+void step_mode(int r, const char*) {
+  folder_mode[r] = step_cyclic(folder_mode[r], 1, 0, 2);
+  recount_library();
+}
+
+void step_depth(int r, const char*) {
+  edit_after_folder_reads(change_depth, r, folder_path[r], step_cyclic(folder_depth[r], 1, 0, 2));
+}
+
+void step_position(int r, int delta) {
+  move_folder_position(r, delta);
+  set_folder_resume(r, 0);
+  clear_media_history();
+}
+void position_up(int r, const char*) { step_position(r, 1); }
+void position_down(int r, const char*) { step_position(r, -1); }
+
+void delete_row_now(int r, const char*) { edit_after_folder_reads(delete_folder_row, r); }
+
+// The first row has none above it.
+void move_up_now(int r, const char*) {
+  if (r >= 1 && folder_path[r][0] != 0) edit_after_folder_reads(move_folder_up, r);
+}
+
+void step_volume_offset(int r, int delta) {
+  folder_volume_offset[r] = step_bounded(folder_volume_offset[r], delta, -9, 9);
+  if (media_on == 1) {
+    compute_tag_volume();
+    apply_volume();
+  }
+}
+void offset_up(int r, const char*) { step_volume_offset(r, 1); }
+void offset_down(int r, const char*) { step_volume_offset(r, -1); }
+
+void step_rarity(int r, const char*) { folder_rarity[r] = step_cyclic(folder_rarity[r], 1, 0, 5); }
+void step_interval(int r, const char*) { folder_interval[r] = step_cyclic(folder_interval[r], 1, 0, 8); }
+void rescan_now(int, const char*) { edit_after_folder_reads(rescan_all); }
+void images_only_now(int, const char*) { edit_after_folder_reads(switch_images_only); }
+
 }  // namespace
 
 void clear_open_folder_request() { open_folder_ready = 0; }
@@ -157,25 +199,19 @@ void count_delete_arm(int ms) {
 void folder_mode_command(int cooldown) {
   set_command_cooldown(cooldown);
   int r = pressed_row();
-  if (r < 0) return;
-  folder_mode[r] = step_cyclic(folder_mode[r], 1, 0, 2);
-  recount_library();
+  if (r >= 0) folder_edit(step_mode, r);
 }
 
 void folder_depth_command(int cooldown) {
   set_command_cooldown(cooldown);
   int r = pressed_row();
-  if (r < 0) return;
-  edit_after_folder_reads(change_depth, r, folder_path[r], step_cyclic(folder_depth[r], 1, 0, 2));
+  if (r >= 0) folder_edit(step_depth, r);
 }
 
 void folder_position_command(int cooldown) {
   set_command_cooldown(hold_ms > 300 ? kFastStepCooldown : cooldown);
   int r = pressed_row();
-  if (r < 0) return;
-  move_folder_position(r, button_command == kCmdPositionUp ? 1 : -1);
-  set_folder_resume(r, 0);
-  clear_media_history();
+  if (r >= 0) folder_edit(button_command == kCmdPositionUp ? position_up : position_down, r);
 }
 
 void select_row_command(int cooldown) {
@@ -194,39 +230,31 @@ void delete_row_command(int cooldown) {
     delete_armed_ms = 0;
     return;
   }
-  edit_after_folder_reads(delete_folder_row, r);
+  folder_edit(delete_row_now, r);
 }
 
 void move_row_up_command(int cooldown) {
   set_command_cooldown(cooldown);
   int r = pressed_row();
-  // The first row has none above it.
-  if (r < 1 || folder_path[r][0] == 0) return;
-  edit_after_folder_reads(move_folder_up, r);
+  if (r >= 1 && folder_path[r][0] != 0) folder_edit(move_up_now, r);
 }
 
 void volume_offset_command(int cooldown) {
   set_command_cooldown(cooldown);
   int r = pressed_row();
-  if (r < 0) return;
-  int step = button_command == kCmdOffsetUp ? 1 : -1;
-  folder_volume_offset[r] = step_bounded(folder_volume_offset[r], step, -9, 9);
-  if (media_on == 1) {
-    compute_tag_volume();
-    apply_volume();
-  }
+  if (r >= 0) folder_edit(button_command == kCmdOffsetUp ? offset_up : offset_down, r);
 }
 
 void rarity_command(int cooldown) {
   set_command_cooldown(cooldown);
   int r = pressed_row();
-  if (r >= 0) folder_rarity[r] = step_cyclic(folder_rarity[r], 1, 0, 5);
+  if (r >= 0) folder_edit(step_rarity, r);
 }
 
 void interval_command(int cooldown) {
   set_command_cooldown(cooldown);
   int r = pressed_row();
-  if (r >= 0) folder_interval[r] = step_cyclic(folder_interval[r], 1, 0, 8);
+  if (r >= 0) folder_edit(step_interval, r);
 }
 
 void open_folder_command(int cooldown) {
@@ -243,10 +271,10 @@ void open_folder_command(int cooldown) {
 
 void rescan_command(int cooldown) {
   set_command_cooldown(cooldown);
-  edit_after_folder_reads(rescan_all);
+  folder_edit(rescan_now);
 }
 
 void images_only_command(int cooldown) {
   set_command_cooldown(cooldown);
-  edit_after_folder_reads(switch_images_only);
+  folder_edit(images_only_now);
 }

@@ -45,12 +45,15 @@ void add_folder(const char* path) {
   edit_after_folder_reads(put_folder, slot, path, folder_depth[slot]);
 }
 
-}  // namespace
-
-void accept_path(const char* path) {
+void take_path(int, const char* path) {
   if (classify_media_name(path) > 0) {
     request_outside_file(path);
     return;
   }
   add_folder(path);
 }
+
+}  // namespace
+
+// A path that comes while a scan waits is taken after it, in turn with the folder edits.
+void accept_path(const char* path) { folder_edit(take_path, -1, path); }

@@ -65,6 +65,11 @@ bool kit_load_given_up(const KitLoadWatch* w);
 bool kit_load_may_read(const KitLoadWatch* w, int64_t at, int64_t size);
 // The open or read came back, whatever it brought.
 void kit_load_moved(KitLoadWatch* w);
+// The bytes the next read of a load asks for (at most most): at the rate the last read
+// brought last_bytes in last_seconds, a read that comes back well within the stall
+// limit. The limit counts bytes coming back, not whole reads, so a slow link is read a
+// little at a time.
+int64_t kit_load_read_size(int64_t last_bytes, double last_seconds, int64_t most);
 
 // ---- images (sdl) --------------------------------------------------------
 // By content, not by name: a regular file holding PNG, JPEG, BMP, TIFF, GIF or WebP.

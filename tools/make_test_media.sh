@@ -112,6 +112,8 @@ ff -filter_complex "$cells,format=bgr24" -frames:v 1 -c:v ljpeg cells_lossless.j
 convert -size 32x16 xc:'#E03010' -compress jpeg jpeg_strips.tiff
 # 2.4 MB of pixels read as they lie: a picture that takes many reads.
 ff -f lavfi -i "testsrc2=size=1024x768" -frames:v 1 wide.bmp
+# 192 KB of pixels read as they lie: more than a slow link brings within the stall limit.
+ff -f lavfi -i "testsrc2=size=256x256" -frames:v 1 link.bmp
 # A photo-like picture cut short in its data.
 ff -f lavfi -i "testsrc2=size=320x240" -frames:v 1 -q:v 3 photo.jpg
 head -c "$(($(stat -c %s photo.jpg) / 2))" photo.jpg > truncated.jpg

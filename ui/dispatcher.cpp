@@ -1,7 +1,7 @@
 #include "ui/dispatcher.h"
 
 #include "library/folder_commands.h"
-#include "library/pending_scan.h"
+#include "library/startup.h"
 #include "playback/engine.h"
 #include "ui/commands.h"
 #include "ui/option_commands.h"
@@ -121,9 +121,10 @@ void set_command_cooldown(int ms) { command_cooldown = ms; }
 int dispatch_command() {
   clear_open_folder_request();
   if (refused_by_cooldown()) return button_command;
-  // While a movie, sound or image loads, or the folders of a scan are being read, the
-  // command goes back untouched, but for those the table carries out while loading.
-  if (folder_scan_pending()) return button_command;
+  // While the start-up's folders are being read, the command goes back untouched; while a
+  // movie, sound or image loads, too, but for those the table carries out while loading.
+  // A later scan's wait holds nothing up: folder edits made meanwhile wait their turn.
+  if (library_ready() == 0) return button_command;
   const CommandRow* row = find_command(button_command);
   if (load_kind > kLoadNone && (row == nullptr || !row->while_loading)) return button_command;
   if (row != nullptr) {

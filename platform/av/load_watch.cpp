@@ -31,6 +31,18 @@ void kit_load_moved(KitLoadWatch* w) {
   }
 }
 
+// A read at the last rate takes at most this part of the stall limit; reads are never
+// smaller than kLeastRead.
+static constexpr int kReadsPerStall = 8;
+static constexpr int64_t kLeastRead = 4096;
+
+int64_t kit_load_read_size(int64_t last_bytes, double last_seconds, int64_t most) {
+  if (last_seconds <= 0) return most;
+  double fits = static_cast<double>(last_bytes) / last_seconds * g_stall_seconds / kReadsPerStall;
+  if (fits >= static_cast<double>(most)) return most;
+  return fits > kLeastRead ? static_cast<int64_t>(fits) : kLeastRead;
+}
+
 void tvk_test_load_stall_seconds(double seconds) { g_stall_seconds = seconds; }
 
 void tvk_test_read_seam(TvkReadSeam seam) { g_seam = seam; }

@@ -1,14 +1,15 @@
-// kit_folder_reads: folders read by a thread of the kit, so that a scan never waits on
-// a disk. The scan asks as it always does; while the reads are in use it is answered
-// from what the thread has read, and what it has not read yet is counted missing and
-// read next. Each folder is read once: a scan run again finds the same answers.
-#include <condition_variable>
-#include <deque>
+// kit_folder_reads: folders read by the kit's background reads, so that a scan never
+// waits on a disk. The scan asks as it always does; while the reads are in use it is
+// answered from what has been read, and what has not been read yet is counted missing
+// and read next. Each folder is read once: a scan run again finds the same answers.
+// A folder none of whose reads came back for the stall limit is given up: from then on
+// it is answered as a folder that cannot be read, so the scan goes on without it.
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/kit.h"
 #include "platform/posix/handles.h"
@@ -21,18 +22,33 @@ struct IdAnswer {
   KitFolderId id{};
 };
 
+struct FolderReads;
+
+// The reading of one folder: its listing, its identity, and those of the sub-folders listed.
+struct FolderJob {
+  PosixReadJob job;
+  FolderReads* reads = nullptr;
+  std::string folder;
+  bool done = false;      // finished: the reads no longer wait for it
+  bool given_up = false;  // answered as unreadable; what it may still bring is dropped
+};
+
 struct FolderReads {
   std::mutex lock;
-  std::condition_variable changed;
-  std::deque<std::string> queue;  // asked for, not read yet; the front is being read
   std::unordered_set<std::string> asked;
+  std::vector<std::unique_ptr<FolderJob>> jobs;  // freed with the reads
   // Read: a folder's listing (null: it cannot be read), and the identities of the
   // folder and of every sub-folder its listing holds, by the path a scan forms.
   std::unordered_map<std::string, PosixListing*> listings;
   std::unordered_map<std::string, IdAnswer> ids;
+  int answered = 0;  // folders read
   int missing = 0;
+  int users = 1;  // the handle, and each job not finished
   bool abandoned = false;
-  bool at_once = false;  // tests: no thread, the disk asked at once
+  bool at_once = false;  // tests: no background reads, the disk asked at once
+  // On the asking thread: the answers at the last look, and when they last grew.
+  int seen_answered = 0;
+  int moved_ms = 0;
 };
 
 FolderReads* in_use = nullptr;  // the reads answering kit_list_folder and kit_folder_id
@@ -43,63 +59,86 @@ IdAnswer id_now(const std::string& path) {
   return a;
 }
 
-// One folder: its listing, its identity, and those of the sub-folders listed.
-void read_one(FolderReads* r, const std::string& folder) {
-  PosixListing* listing = posix_listing_read(folder.c_str());
-  std::unordered_map<std::string, IdAnswer> ids;
-  ids.emplace(folder, id_now(folder));
-  const int n = listing ? posix_listing_count(listing) : 0;
-  const KitFolderEntry* entries = listing ? posix_listing_entries(listing) : nullptr;
-  for (int e = 0; e < n; e++) {
-    if (!entries[e].is_directory) continue;
-    std::string path = folder + "/" + entries[e].name;
-    ids.emplace(path, id_now(path));
-  }
-  std::lock_guard<std::mutex> hold(r->lock);
-  r->listings.emplace(folder, listing);
-  for (auto& [path, answer] : ids) r->ids.emplace(path, answer);
-}
-
 void free_reads(FolderReads* r) {
   for (auto& [folder, listing] : r->listings) posix_listing_free(listing);
   delete r;
 }
 
-void run(FolderReads* r) {
-  for (;;) {
-    std::string folder;
-    {
-      std::unique_lock<std::mutex> hold(r->lock);
-      r->changed.wait(hold, [r] { return r->abandoned || !r->queue.empty(); });
-      if (r->abandoned) break;
-      folder = r->queue.front();
-    }
-    posix_background_wait_turn();
-    bool dropped;
-    {
-      std::lock_guard<std::mutex> hold(r->lock);
-      dropped = r->abandoned;
-    }
-    if (!dropped) read_one(r, folder);
-    {
-      std::lock_guard<std::mutex> hold(r->lock);
-      r->queue.pop_front();
-      r->changed.notify_all();
-    }
-    posix_background_done();
+// Drops one user of the reads; the last frees them.
+void drop_user(FolderReads* r) {
+  bool last;
+  {
+    std::lock_guard<std::mutex> hold(r->lock);
+    last = --r->users == 0;
   }
-  // Folders asked for and never read are no longer waited for.
-  for (size_t i = 0; i < r->queue.size(); i++) posix_background_done();
-  free_reads(r);
+  if (last) free_reads(r);
 }
 
-// Under the lock: a folder to read next, counted as a missing answer.
+PosixStep read_folder(PosixReadJob* job) {
+  FolderJob* j = static_cast<FolderJob*>(job->owner);
+  FolderReads* r = j->reads;
+  {
+    std::lock_guard<std::mutex> hold(r->lock);
+    if (r->abandoned || j->given_up) return PosixStep::kDone;
+  }
+  posix_read_seam_call(j->folder.c_str());
+  PosixListing* listing = posix_listing_read(j->folder.c_str());
+  std::unordered_map<std::string, IdAnswer> ids;
+  ids.emplace(j->folder, id_now(j->folder));
+  const int n = listing ? posix_listing_count(listing) : 0;
+  const KitFolderEntry* entries = listing ? posix_listing_entries(listing) : nullptr;
+  for (int e = 0; e < n; e++) {
+    if (!entries[e].is_directory) continue;
+    std::string path = j->folder + "/" + entries[e].name;
+    ids.emplace(path, id_now(path));
+  }
+  std::lock_guard<std::mutex> hold(r->lock);
+  if (j->given_up || !r->listings.emplace(j->folder, listing).second) {
+    posix_listing_free(listing);
+    return PosixStep::kDone;
+  }
+  for (auto& [path, answer] : ids) r->ids.emplace(path, answer);
+  r->answered++;
+  return PosixStep::kDone;
+}
+
+void job_done(PosixReadJob* job) {
+  FolderJob* j = static_cast<FolderJob*>(job->owner);
+  {
+    std::lock_guard<std::mutex> hold(j->reads->lock);
+    j->done = true;
+  }
+  drop_user(j->reads);
+}
+
+// Under the lock: the jobs still to come back.
+std::vector<FolderJob*> waited_for(FolderReads* r) {
+  std::vector<FolderJob*> out;
+  for (auto& j : r->jobs) {
+    if (!j->done && !j->given_up) out.push_back(j.get());
+  }
+  return out;
+}
+
+// Under the lock: a folder to read next, counted as a missing answer. The stall is
+// counted from the first folder asked for while none was waited for.
 void ask(FolderReads* r, const char* folder) {
   r->missing++;
   if (!r->asked.insert(folder).second) return;
-  r->queue.emplace_back(folder);
-  posix_background_busy();
-  r->changed.notify_all();
+  if (waited_for(r).empty()) {
+    r->moved_ms = kit_now_ms();
+    r->seen_answered = r->answered;
+  }
+  auto j = std::make_unique<FolderJob>();
+  j->reads = r;
+  j->folder = folder;
+  j->job.step = read_folder;
+  j->job.finish = job_done;
+  j->job.owner = j.get();
+  j->job.place = folder;
+  r->users++;
+  r->jobs.push_back(std::move(j));
+  posix_read_start(&r->jobs.back()->job);
 }
 
 }  // namespace
@@ -112,7 +151,6 @@ int kit_folder_reads() {
     delete r;
     return -1;
   }
-  if (!r->at_once) std::thread(run, r).detach();
   return handle;
 }
 
@@ -131,20 +169,47 @@ int kit_folder_reads_missing(int reads) {
 
 int folder_reads_state(void* reads) {
   FolderReads* r = static_cast<FolderReads*>(reads);
-  std::lock_guard<std::mutex> hold(r->lock);
-  return r->queue.empty() ? 0 : 1;
+  std::vector<FolderJob*> stalled;
+  bool more;
+  {
+    std::lock_guard<std::mutex> hold(r->lock);
+    std::vector<FolderJob*> waiting = waited_for(r);
+    if (waiting.empty()) return 0;
+    // Only folders whose reads wait on their device are given up; one that waits for a
+    // thread gets one (a thread stuck on a device is replaced).
+    for (FolderJob* j : waiting) {
+      if (posix_read_begun(&j->job)) stalled.push_back(j);
+    }
+    const int now = kit_now_ms();
+    if (r->answered != r->seen_answered || stalled.empty()) {
+      r->seen_answered = r->answered;
+      r->moved_ms = now;
+    }
+    if (kit_ms_between(r->moved_ms, now) < posix_read_stall_seconds() * 1000) stalled.clear();
+    for (FolderJob* j : stalled) {
+      j->given_up = true;
+      r->listings.emplace(j->folder, nullptr);
+      r->ids.emplace(j->folder, IdAnswer{});
+    }
+    more = stalled.size() < waiting.size();
+  }
+  // Those not on a thread yet never touch the disk; one waiting on its device is left to it.
+  for (FolderJob* j : stalled) posix_read_withdraw(&j->job);
+  if (more) posix_read_look();
+  return more ? 1 : 0;
 }
 
 void folder_reads_release(void* reads) {
   FolderReads* r = static_cast<FolderReads*>(reads);
   if (in_use == r) in_use = nullptr;
-  if (r->at_once) {
-    free_reads(r);
-    return;
+  std::vector<FolderJob*> jobs;
+  {
+    std::lock_guard<std::mutex> hold(r->lock);
+    r->abandoned = true;
+    for (auto& j : r->jobs) jobs.push_back(j.get());
   }
-  std::lock_guard<std::mutex> hold(r->lock);
-  r->abandoned = true;
-  r->changed.notify_all();
+  for (FolderJob* j : jobs) posix_read_withdraw(&j->job);
+  drop_user(r);
 }
 
 int posix_reads_list_folder(const char* folder, const KitFolderEntry** entries, int* count) {

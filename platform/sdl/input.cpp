@@ -14,7 +14,10 @@ namespace {
 constexpr int kMaxQueuedDrops = 256;
 
 uint8_t keys_down[256];
-uint8_t keys_tapped[256];  // pressed since the last read, so a quick tap is seen once
+// Pressed since the last read, with every key held at that press: a quick tap shows
+// for one read, and so does the chord it was part of, even when the modifier is let
+// go first (a tool's Ctrl+Q releases Ctrl before Q).
+uint8_t keys_tapped[256];
 int buttons_down = 0;
 int buttons_tapped = 0;
 int buttons_seen = 0;
@@ -39,7 +42,9 @@ void handle(const SDL_Event& e) {
       uint8_t code = sdl_scan_code(e.key.keysym.scancode);
       if (!code) break;
       keys_down[code] = e.type == SDL_KEYDOWN;
-      if (e.type == SDL_KEYDOWN) keys_tapped[code] = 1;
+      if (e.type == SDL_KEYDOWN) {
+        for (int i = 0; i < 256; i++) keys_tapped[i] |= keys_down[i];
+      }
       break;
     }
     case SDL_MOUSEBUTTONDOWN:

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -48,8 +49,10 @@ bool kit_picture_file_is(int fd, const PictureFileId& file) {
   return sdl_same_picture_file(sdl_picture_file_now(fd), file);
 }
 
-// A load given up stops within one of these, however slow the device.
+// A load given up stops within one read, however slow the device: at most this much,
+// and on a slow link as much as comes back well within the stall limit.
 static constexpr size_t kReadChunk = size_t{256} << 10;
+static constexpr size_t kFirstRead = size_t{16} << 10;
 
 uint8_t* sdl_picture_read(const char* path, size_t* size, PictureFileId* id, KitLoadWatch* watch) {
   *size = 0;
@@ -63,16 +66,20 @@ uint8_t* sdl_picture_read(const char* path, size_t* size, PictureFileId* id, Kit
   size_t want = static_cast<size_t>(st.st_size);
   auto* data = static_cast<uint8_t*>(malloc(want + kPicturePadding));
   size_t got = 0;
+  size_t step = watch ? kFirstRead : kReadChunk;
   bool given_up = false;
   while (data && got < want) {
-    size_t chunk = std::min(want - got, kReadChunk);
+    size_t chunk = std::min(want - got, step);
+    auto asked = std::chrono::steady_clock::now();
     given_up = !kit_load_may_read(watch, static_cast<int64_t>(got), static_cast<int64_t>(chunk));
     if (given_up) break;
     ssize_t n = read(fd, data + got, chunk);
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - asked;
     kit_load_moved(watch);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // shrank while read: what was read is the file
     got += static_cast<size_t>(n);
+    if (watch) step = static_cast<size_t>(kit_load_read_size(n, took.count(), kReadChunk));
   }
   if (id) {
     // Written to while it was read: what was read is no one version of it.

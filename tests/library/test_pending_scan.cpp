@@ -20,12 +20,14 @@
 #include "library/scan.h"
 #include "library/startup.h"
 #include "library_support.h"
+#include "platform/av/bounds.h"
 #include "platform/posix/posix.h"
 #include "playback/engine.h"
 #include "playback/picking.h"
 #include "playback/segments.h"
 #include "playback/volume.h"
 #include "state/state_file.h"
+#include "tests/common/hung_device.h"
 #include "ui/commands.h"
 #include "ui/dispatcher.h"
 #include "ui/ui.h"
@@ -44,6 +46,7 @@ class PendingScan : public InTempTree {
     posix_test_hold_background(true);
   }
   void TearDown() override {
+    answer_again();
     posix_test_hold_background(false);
     posix_test_wait_background();
     InTempTree::TearDown();
@@ -63,6 +66,17 @@ class PendingScan : public InTempTree {
   void frames(int n) {
     for (int i = 0; i < n; i++) {
       fake_advance(17);
+      continue_folder_scan();
+      playback_update(1.0, 0.0);
+    }
+  }
+
+  // Frames of a second each while the disk answers what it can.
+  void seconds(int n) {
+    posix_test_hold_background(false);
+    for (int i = 0; i < n; i++) {
+      posix_test_wait_background();
+      fake_advance(1000);
       continue_folder_scan();
       playback_update(1.0, 0.0);
     }
@@ -163,32 +177,126 @@ TEST_F(PendingScan, AStoredOutsideFileWaitsForItsCheck) {
   }
 }
 
-// While a rescan waits, every command goes back as it came, with no cooldown; the
-// rescan is done once the folders are in, and commands work again.
-TEST_F(PendingScan, CommandsGoBackUntouchedWhileTheFoldersAreRead) {
+// While a rescan waits, the folder edits made meanwhile wait behind it and follow it in
+// order; other commands act at once.
+TEST_F(PendingScan, EditsMadeWhileARescanWaitsFollowIt) {
   started_with({"a", "b"});
   disk_sleeps();
   tree.file("a/new.mp4");
+  tree.file("b/sub/deep.mp4");
   EXPECT_EQ(command(kCmdRescan), kCmdRescan);
   EXPECT_EQ(folder_scan_pending(), 1);
   EXPECT_EQ(media_count[0], 3);
   const int volume_before = volume;
 
-  for (int id : {kCmdFolderMode, kCmdRescan, kCmdFolderDepth, kCmdVolumeUp, kCmdShowSettings}) {
+  for (int id : {kCmdFolderMode, kCmdFolderDepth, kCmdRescan}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(command(id, 1), id);
-    EXPECT_EQ(command_cooldown, 0);
+    EXPECT_GT(command_cooldown, 0) << "taken as any command is";
   }
   EXPECT_EQ(folder_mode[1], 1);
   EXPECT_EQ(folder_depth[1], 0);
-  EXPECT_EQ(volume, volume_before);
-  EXPECT_EQ(menu_page, kPageControlBar);
+  command(kCmdVolumeUp);
+  command(kCmdShowSettings);
+  EXPECT_GT(volume, volume_before) << "a command that edits no folder acts at once";
+  EXPECT_EQ(menu_page, kPageSettings);
 
   disk_wakes();
   EXPECT_EQ(media_count[0], 4);
-  EXPECT_EQ(total_media, 7);
-  EXPECT_EQ(command(kCmdFolderMode, 1), kCmdFolderMode);
   EXPECT_EQ(folder_mode[1], 2);
+  EXPECT_EQ(folder_depth[1], 1);
+  EXPECT_EQ(media_count[1], 4) << "the depth's own scan reached the sub-folder";
+  EXPECT_EQ(total_media, 8);
+  EXPECT_EQ(command(kCmdFolderMode, 1), kCmdFolderMode);
+  EXPECT_EQ(folder_mode[1], 0) << "once nothing waits, an edit acts at once";
+}
+
+// Edits made while a scan waits act on the folder their row showed when they were made,
+// wherever the edits before them have moved it.
+TEST_F(PendingScan, EditsThatWaitActOnTheFolderOfTheirRow) {
+  struct Press {
+    int id;
+    int row;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Press> presses;
+    std::vector<std::string> paths;  // rows 0.. afterwards
+    std::vector<int> modes, positions;
+  } cases[] = {
+      {"delete a, then b's mode", {{kCmdDeleteFolder, 0}, {kCmdDeleteFolder, 0}, {kCmdFolderMode, 1}},
+       {"b", "c"}, {2, 1}, {0, 0}},
+      {"b moved up, then a's position", {{kCmdMoveRowUp, 1}, {kCmdPositionUp, 0}}, {"b", "a", "c"}, {1, 1, 1}, {0, 1, 0}},
+      {"a deleted, then its mode: dropped with it", {{kCmdDeleteFolder, 0}, {kCmdDeleteFolder, 0}, {kCmdFolderMode, 0}},
+       {"b", "c"}, {1, 1}, {0, 0}},
+      {"a held position: every step", {{kCmdPositionUp, 0}, {kCmdPositionUp, 0}, {kCmdPositionUp, 0}, {kCmdPositionUp, 0}},
+       {"a", "b", "c"}, {1, 1, 1}, {1, 0, 0}},
+      {"c moved up twice", {{kCmdMoveRowUp, 2}, {kCmdMoveRowUp, 2}}, {"c", "a", "b"}, {1, 1, 1}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_reset();
+    posix_test_disk_at_once(false);
+    posix_test_hold_background(false);
+    selected_row = -1;
+    delete_row = -1;
+    for (int i = 0; i < kFolderSlots; i++) folder_path[i][0] = 0;
+    started_with({"a", "b", "c"});
+    disk_sleeps();
+    command(kCmdRescan);
+    for (const Press& p : c.presses) command(p.id, p.row);
+    EXPECT_EQ(std::string(folder_path[0]), tree.at("a")) << "nothing moves while the scan waits";
+    disk_wakes();
+    for (size_t r = 0; r < c.paths.size(); r++) {
+      EXPECT_EQ(std::string(folder_path[r]), tree.at(c.paths[r])) << r;
+      EXPECT_EQ(folder_mode[r], c.modes[r]) << r;
+      EXPECT_EQ(folder_position[r], c.positions[r]) << r;
+    }
+    EXPECT_STREQ(folder_path[c.paths.size()], "");
+  }
+}
+
+// A folder whose device never answers: past the stall limit the start-up goes on
+// without it (its row kept, counted empty) and the other folder plays. A rescan while
+// it still hangs waits the limit again, the edits made meanwhile follow it, and once
+// the device answers a later scan reads the folder.
+TEST_F(PendingScan, AFolderThatNeverAnswersIsLeftOutAndTheOthersPlay) {
+  const int stall = static_cast<int>(kLoadStallSeconds);
+  write_state(folders({"a", "b"}));
+  for (int k = 0; k < 3; k++) fake_add_movie(tree.at("b/m" + std::to_string(k) + ".mp4"), 200000);
+  hang_folder(tree.at("a"));
+  start_library();
+  seconds(stall - 1);
+  EXPECT_EQ(library_ready(), 0) << "a folder is waited for the stall limit";
+  seconds(2);
+  ASSERT_EQ(library_ready(), 1);
+  EXPECT_EQ(std::string(folder_path[0]), tree.at("a"));
+  EXPECT_EQ(folder_mode[0], 1);
+  EXPECT_EQ(media_count[0], 0);
+  EXPECT_EQ(media_count[1], 3);
+  frames(10);
+  ASSERT_FALSE(fake_av.loads.empty());
+  EXPECT_EQ(fake_av.loads[0].rfind(tree.at("b/"), 0), 0u) << fake_av.loads[0];
+  EXPECT_EQ(media_state, kMediaMoviePlaying);
+
+  command(kCmdRescan);
+  seconds(1);
+  EXPECT_EQ(folder_scan_pending(), 1);
+  command(kCmdFolderMode, 1);
+  command(kCmdCycleInterval, 0);
+  seconds(stall);
+  EXPECT_EQ(folder_scan_pending(), 0);
+  EXPECT_EQ(folder_mode[1], 2);
+  EXPECT_EQ(folder_interval[0], 1);
+  EXPECT_EQ(media_count[0], 0);
+  EXPECT_EQ(media_count[1], 3);
+  EXPECT_EQ(posix_test_device_waits(), 1) << "asked again, the folder waited for the read on its way";
+  EXPECT_LE(posix_test_read_threads(), kReadThreads);
+
+  answer_again();
+  command(kCmdRescan);
+  disk_wakes();
+  EXPECT_EQ(media_count[0], 3);
 }
 
 struct TableState {

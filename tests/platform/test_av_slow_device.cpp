@@ -40,6 +40,7 @@ void device_seam(int64_t at, int64_t size) {
 constexpr double kTimeScale = 0.05;
 constexpr int kWakeMs = int(7000 * kTimeScale);
 constexpr double kScaledLimit = kLoadStallSeconds * kTimeScale;
+constexpr double kLinkScale = 0.02;
 
 enum Want { kMovie, kSound, kPicture };
 
@@ -139,6 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
         // limit, every read of it a quarter of the limit. The limits here leave a busy
         // machine a second or more to come back to a thread that waited.
         DeviceCase{"picture_on_a_crawling_share", "wide.bmp", kPicture, 2.0, 0, 512 << 10, -1, 0, true, 0},
+        // A link of 2 KB/s, the limit with it at a fiftieth of their time: a read of the
+        // whole picture would take longer than the limit, bytes come back all the while.
+        DeviceCase{"picture_on_a_2_KB_per_second_link", "link.bmp", kPicture, kLoadStallSeconds * kLinkScale, 0,
+                   int64_t(2000 / kLinkScale), -1, 0, true, 0},
         // A read that does not come back for three times the limit.
         DeviceCase{"movie_whose_reads_stop", "hd.mp4", kMovie, 1.0, 0, 0, 256 << 10, 3000, true, -1},
         DeviceCase{"sound_whose_reads_stop", "good.mp3", kSound, 1.0, 0, 0, 0, 3000, true, -1},

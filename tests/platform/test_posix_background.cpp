@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/av/bounds.h"
 #include "platform/posix/posix.h"
+#include "tests/common/hung_device.h"
 #include "tests/platform/test_sdl_fixture.h"
 
 namespace {
@@ -29,6 +31,7 @@ int state_when_read(int handle) {
 class PosixBackground : public ::testing::Test {
  protected:
   void TearDown() override {
+    answer_again();
     posix_test_hold_background(false);
     posix_test_wait_background();
   }
@@ -127,6 +130,121 @@ std::vector<std::string> list_folder(const std::string& folder) {
   int count = 0;
   int search = kit_list_folder(folder.c_str(), &entries, &count);
   return listed(search, entries, count);
+}
+
+// Waits, without asserting any time, until the load is no longer loading; its state.
+int state_once_settled(int handle) {
+  int state = kit_async_state(handle);
+  for (int i = 0; state == 1 && i < 20000; i++) {
+    kit_wait_ms(1);
+    state = kit_async_state(handle);
+  }
+  return state;
+}
+
+// Skipping fast through items whose subtitle files lie on a share that never answers:
+// each load is released as the next is asked for. One read waits on the share; those
+// asked after it never touch it. Reads stuck in other folders take a thread each; once
+// they have not come back for the stall limit (here a few tenths of a second) another
+// thread takes their place, so a file elsewhere still loads, and the threads never pass
+// their bound.
+TEST_F(PosixBackground, ReadsOfADeviceThatNeverAnswersHoldAtMostTheirThreads) {
+  posix_test_read_stall_seconds(0.3);
+  auto dead = [&](int d) { return temp / ("dead" + std::to_string(d)); };
+  hang_folder(dead(0));
+  for (int i = 0; i < 40; i++) {
+    int loaded = kit_file_load((dead(0) + "/" + std::to_string(i) + ".srt").c_str(), 100);
+    ASSERT_GT(loaded, 0);
+    posix_test_wait_background();
+    EXPECT_EQ(kit_async_state(loaded), 1);
+    EXPECT_EQ(kit_release(loaded), 0);
+  }
+  EXPECT_EQ(posix_test_device_waits(), 1) << "asked after the read on its way, they waited for it";
+  for (int d = 1; d < kReadThreads; d++) {
+    hang_folder(dead(d));
+    int loaded = kit_file_load((dead(d) + "/a.srt").c_str(), 100);
+    posix_test_wait_background();
+    kit_release(loaded);
+  }
+  EXPECT_EQ(posix_test_device_waits(), kReadThreads);
+  EXPECT_EQ(posix_test_read_threads(), kReadThreads);
+
+  write_bytes(temp / "live.srt", "text");
+  int live = kit_file_load((temp / "live.srt").c_str(), 100);
+  EXPECT_EQ(state_once_settled(live), 0);
+  EXPECT_EQ(lines_of(live), std::vector<std::string>{"text"});
+  kit_release(live);
+
+  // More dead folders than threads, each asked once the reads before it have stalled.
+  for (int d = kReadThreads; d < kReadThreadsMost + 2; d++) {
+    hang_folder(dead(d));
+    kit_wait_ms(static_cast<int>(posix_read_stall_seconds() * 1000) + 50);
+    int loaded = kit_file_load((dead(d) + "/a.srt").c_str(), 100);
+    posix_test_wait_background();
+    kit_release(loaded);
+  }
+  EXPECT_EQ(posix_test_device_waits(), kReadThreadsMost);
+  EXPECT_EQ(posix_test_read_threads(), kReadThreadsMost);
+  answer_again();
+  posix_test_wait_background();
+  posix_test_read_stall_seconds(kLoadStallSeconds);
+}
+
+// A file whose open never comes back fails at the stall limit (here a few tenths of a
+// second) and its late answer is dropped; a file that opens at once is not held to it.
+TEST_F(PosixBackground, AFileWhoseOpenNeverComesBackFailsAtTheStallLimit) {
+  posix_test_read_stall_seconds(0.3);
+  mkdir((temp / "dead").c_str(), 0755);
+  write_bytes(temp / "dead/a.srt", "late");
+  hang_folder(temp / "dead");
+  int dead = kit_file_load((temp / "dead/a.srt").c_str(), 100);
+  EXPECT_EQ(state_once_settled(dead), -1);
+  EXPECT_EQ(kit_file_getc(dead), -1) << "the handle is gone";
+  write_bytes(temp / "live.srt", "text");
+  int live = kit_file_load((temp / "live.srt").c_str(), 100);
+  EXPECT_EQ(state_once_settled(live), 0);
+  kit_release(live);
+  answer_again();
+  posix_test_wait_background();
+  posix_test_read_stall_seconds(kLoadStallSeconds);
+}
+
+// The folders of a scan, one of them on a device that never answers: at the stall limit
+// the reads give it up and answer it as a folder that cannot be read, and keep that
+// answer when it comes back late; the other folder is answered as read. Reads made
+// later ask the device again.
+TEST_F(PosixBackground, FolderReadsGiveUpAFolderThatNeverAnswers) {
+  posix_test_read_stall_seconds(0.3);
+  mkdir((temp / "dead").c_str(), 0755);
+  mkdir((temp / "live").c_str(), 0755);
+  write_bytes(temp / "dead/a.mp4", "x");
+  write_bytes(temp / "live/b.mp4", "x");
+  hang_folder(temp / "dead");
+  int reads = kit_folder_reads();
+  kit_folder_reads_use(reads);
+  EXPECT_EQ(list_folder(temp / "dead"), std::vector<std::string>{});
+  EXPECT_EQ(list_folder(temp / "live"), std::vector<std::string>{});
+  EXPECT_EQ(kit_folder_reads_missing(reads), 2);
+  EXPECT_EQ(state_once_settled(reads), 0);
+  const std::vector<std::string> live = {"./", "../", "b.mp4"};
+  EXPECT_EQ(list_folder(temp / "live"), live);
+  EXPECT_EQ(list_folder(temp / "dead"), std::vector<std::string>{});
+  KitFolderId id{};
+  EXPECT_EQ(kit_folder_id((temp / "dead").c_str(), &id), -1);
+  EXPECT_EQ(kit_folder_reads_missing(reads), 2) << "given up, it is no longer missing";
+  EXPECT_EQ(kit_async_state(reads), 0);
+
+  answer_again();
+  posix_test_wait_background();
+  EXPECT_EQ(list_folder(temp / "dead"), std::vector<std::string>{}) << "the late answer was dropped";
+  kit_release(reads);
+  int again = kit_folder_reads();
+  kit_folder_reads_use(again);
+  list_folder(temp / "dead");
+  EXPECT_EQ(state_once_settled(again), 0);
+  EXPECT_EQ(list_folder(temp / "dead"), (std::vector<std::string>{"./", "../", "a.mp4"}));
+  kit_release(again);
+  posix_test_read_stall_seconds(kLoadStallSeconds);
 }
 
 // A folder not read yet is answered as none and read next; once read, the answers are

@@ -2,9 +2,13 @@
 // through the window's event queue.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/test_av_media.h"
 #include "tests/platform/test_sdl_fixture.h"
+#include "ui/commands.h"
+#include "ui/key_map.h"
 
 namespace {
 
@@ -102,6 +106,52 @@ TEST_F(SdlKit, AQuickTapShowsForOneRead) {
   EXPECT_EQ(kit_mouse_buttons(), 1);  // read twice in a frame
   keys_down();
   EXPECT_EQ(kit_mouse_buttons(), 0);
+}
+
+// Taps whose press and release fall between two readings of the keys, put through
+// the key map as each frame does: each acts once. Steps are the events before each
+// reading; "C+" presses Ctrl, "Q-" lets Q go.
+TEST_F(SdlKit, ATapBetweenTwoReadsActsOnce) {
+  const std::pair<const char*, SDL_Scancode> names[] = {
+      {"C", SDL_SCANCODE_LCTRL}, {"Q", SDL_SCANCODE_Q}, {"S", SDL_SCANCODE_SPACE},
+      {"P", SDL_SCANCODE_PAGEUP}, {"R", SDL_SCANCODE_RIGHT}};
+  auto push = [&](const std::string& step) {
+    for (size_t i = 0; i + 1 < step.size(); i += 3) {
+      for (auto [name, code] : names) {
+        if (step[i] == name[0]) push_key(code, step[i + 1] == '+');
+      }
+    }
+  };
+  struct Case {
+    std::vector<std::string> steps;
+    int command;  // what the key map leaves, kNoPendingCommand for nothing
+  } cases[] = {
+      {{"C+ Q+ Q- C-"}, kCmdQuit},
+      {{"C+ Q+ C- Q-"}, kCmdQuit},
+      // Ctrl seen down, then Q pressed and Ctrl let go before the next reading.
+      {{"C+", "Q+ C- Q-"}, kCmdQuit},
+      {{"C+", "Q+ C-", "Q-"}, kCmdQuit},
+      {{"S+ S-"}, kCmdPause},
+      {{"P+ P-"}, kCmdNextItem},
+      {{"C+", "C- R+ R-"}, kCmdSeekForward},  // Ctrl let go before Right was pressed
+      {{"C+", "C-", "Q+ Q-"}, kNoPendingCommand},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& s : c.steps) trace += "[" + s + "] ";
+    SCOPED_TRACE(trace);
+    key_delay_ms = 0;
+    pending_command = kNoPendingCommand;
+    char keys[256];
+    for (const std::string& step : c.steps) {
+      push(step);
+      kit_key_state(keys);
+      if (pending_command == kNoPendingCommand) map_keys(keys);
+    }
+    EXPECT_EQ(pending_command, c.command);
+    kit_key_state(keys);
+    EXPECT_FALSE(any_key_down(keys)) << "a key still shows down after its release";
+  }
 }
 
 TEST_F(SdlKit, MouseButtonsAndPosition) {
