@@ -169,11 +169,14 @@ TEST_F(StartupTest, AMovieOnTheCommandLineOpensDuringTheStartUpAndStillFadesIn) 
   fake.quit_after_polls = 60;
   ASSERT_EQ(run_program("/media/clip.mp4"), 0);
 
-  // The kit was asked to open it before the first frame, as the movie it is.
-  ASSERT_EQ(fake.loads_ahead.size(), 1u);
-  EXPECT_EQ(fake.loads_ahead[0].path, "/media/clip.mp4");
-  EXPECT_EQ(fake.loads_ahead[0].kind, "picture or movie");
+  // The kit was asked to open it before the first frame, as the movie it is; its pick
+  // asks for the same again, and nothing else is asked.
+  ASSERT_FALSE(fake.loads_ahead.empty());
   EXPECT_EQ(fake.loads_ahead[0].presents, 0);
+  for (const auto& ahead : fake.loads_ahead) {
+    EXPECT_EQ(ahead.path, "/media/clip.mp4");
+    EXPECT_EQ(ahead.kind, "picture or movie");
+  }
   // The interface pictures were cut from the sheet, loaded in the background, before
   // the buttons took them.
   for (int i = 0; i < kIconCount; i++) ASSERT_NE(ui_icons[i], -1) << i;

@@ -39,6 +39,20 @@ TEST_F(LoadAhead, TheSameFileAndKindIsTakenOver) {
   EXPECT_EQ(kit_release(h), 0);
 }
 
+// The start-up asks for the resumed item and its pick asks again: one open serves both.
+TEST_F(LoadAhead, AskedAgainTheLoadUnderWayGoesOn) {
+  kit_load_ahead(movie.c_str(), 0);
+  kit_load_ahead(movie.c_str(), 0);
+  EXPECT_EQ(tvk_test_loads_running(), base + 1) << "one open of the movie";
+  int h = tvk_load_movie_async(movie);
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(tvk_test_loads_running(), base + 1) << "taken over, not opened again";
+  tvk_test_hold_loads(false);
+  ASSERT_EQ(tvk_wait_loaded(h), 0);
+  EXPECT_GT(kit_movie_frames(h), 0);
+  EXPECT_EQ(kit_release(h), 0);
+}
+
 TEST_F(LoadAhead, AnotherLoadDropsIt) {
   struct Case {
     const char* what;
