@@ -209,6 +209,7 @@ void kit_load_ahead(const char* path, int sound) {
   if (ahead_is(path, want)) return;  // asked again for the load under way: it goes on
   if (g_ahead != -1) take_ahead(nullptr, kWantSound);
   if (!path) return;
+  posix_bound_malloc_arenas();  // it may come before the kit's start and its threads
   int handle = start_load(path, want, true);
   KitObject* o = kit_handle_find(handle);
   if (!o || o->kind != kKindPending) return;
