@@ -116,6 +116,14 @@ int frame_buffer(AVCodecContext* c, AVFrame* f, int flags) {
 void tvk_frame_pools_use(AVCodecContext* c) {
   c->opaque = new FramePools;
   c->get_buffer2 = frame_buffer;
+#if LIBAVCODEC_VERSION_MAJOR < 60
+  // Until then FFmpeg takes a callback it is not told is thread-safe on the thread that
+  // feeds the decoder, and holds the frame threads for it. (From 60 on every one is.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  c->thread_safe_callbacks = 1;
+#pragma GCC diagnostic pop
+#endif
 }
 
 void tvk_free_pooled_decoder(AVCodecContext** c) {
