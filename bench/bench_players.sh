@@ -165,10 +165,13 @@ start_media_made() {
   cp "$pictures"/*.jpg "$start_pictures/"
 }
 
-# tasvile_start BUILD FOLDER KIND: first picture ms of this player started from FOLDER.
+# tasvile_start BUILD FOLDER KIND: first picture ms of this player started from FOLDER,
+# as on any day after the first: the extension list is there too.
 tasvile_start() {
   local home line
   home=$(slideshow_home "$2" 200)
+  { printf '%s\r\n' Video .avi .mp4 .ogv .wmv .divx '' '' '' '' Sound .wav .mp3 .wma
+    for _ in $(seq 11); do printf '\r\n'; done; } >"$home/.config/Vardelium/Tasvile/zt_ext.txt"
   read -r line < <(cd "$home/run" && env -u XDG_CONFIG_HOME HOME="$home" \
     python3 "$here/start_measure.py" "$3" "$1/tasvile")
   rm -rf "$home"
