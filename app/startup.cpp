@@ -10,6 +10,7 @@
 #include "library/startup.h"
 #include "platform/kit.h"
 #include "state/state_file.h"
+#include "ui/sheet.h"
 #include "ui/ui.h"
 
 char command_line[260] = {};
@@ -69,6 +70,7 @@ int run_program(const char* command) {
   }
   // Without its interface the window would only ever be black: end at once instead.
   if (find_data_folder() != 0) return -1;
+  read_sheet_ahead();
   make_settings_folder();
   if (init_window_and_kit() == -1) return -1;
   form_data_paths();

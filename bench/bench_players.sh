@@ -9,15 +9,17 @@
 # screen, and the CPU of the 1080p movie with the pointer moving over the window, which
 # keeps this player's menu and mpv's on-screen controller shown (see pacing_and_menu).
 # Then the pictures: the slideshow beside feh (see slideshow_case), and one picture left
-# up beside feh and mpv (see one_picture_case); last a sound under a still picture beside
-# mpv --no-video (see still_sound_case).
+# up beside feh and mpv (see one_picture_case); then a sound under a still picture beside
+# mpv --no-video (see still_sound_case); last, the first picture of a start from the
+# folders beside the peers given the file (see start_case).
 #
-# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [pictures|movies|still]
+# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [pictures|movies|still|start]
 # With "pictures" (or "slideshow") only the two picture cases run, with "movies" only the
-# movie table, with "still" one picture left up and a sound under a still picture beside
-# mpv --no-video (see still_sound_case). The movie table has the decode floor beside the players (see run_floor).
-# With BEFORE set to another build dir (say main's), the movie table and the picture cases
-# run that build too, as "before". mpv, feh and xdotool are installed with apt-get when
+# movie table, with "still" one picture left up and a sound under a still picture, with
+# "start" only the first picture from a folder start (see start_case).
+# The movie table has the decode floor beside the players (see run_floor).
+# With BEFORE set to another build dir (say main's), the movie table, the picture cases,
+# the still cases and the start run that build too, as "before". mpv, feh and xdotool are installed with apt-get when
 # missing; mpv and feh only serve as yardsticks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -202,6 +204,129 @@ if [ "${3:-}" = still ]; then
   start_x
   one_picture_case
   still_sound_case
+  exit 0
+fi
+
+# ---- the first picture from a folder start --------------------------------------
+# This player started as a user starts it, with no command line: its folder list holds
+# one folder (slot 0, random) with the file or the pictures, and it picks from there.
+# The peers are given the file. Each start is timed by start_measure.py to the first
+# picture that is not black (a movie's first colours, a fade-in still under way counts);
+# START_ROUNDS rounds (default 5) with the order turned, as the machine is noisy. Beside
+# them this player given the file, the start the folder start is measured against.
+start_rounds=${START_ROUNDS:-5}
+start_movie="$work/start-movie"
+start_pictures="$work/start-pictures"
+
+start_media_made() {
+  pictures_made
+  [ -d "$start_movie" ] && return 0
+  mkdir -p "$start_movie" "$start_pictures"
+  echo "making the start-up movie..." >&2
+  ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=20" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=20" -c:v libx264 -preset veryfast \
+    -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$start_movie/h264_1080p.mp4"
+  cp "$pictures"/*.jpg "$start_pictures/"
+}
+
+# tasvile_start BUILD FOLDER KIND: first picture ms of this player started from FOLDER,
+# as on any day after the first: the extension list is there too.
+tasvile_start() {
+  local home line
+  home=$(slideshow_home "$2" 200)
+  { printf '%s\r\n' Video .avi .mp4 .ogv .wmv .divx '' '' '' '' Sound .wav .mp3 .wma
+    for _ in $(seq 11); do printf '\r\n'; done; } >"$home/.config/Vardelium/Tasvile/zt_ext.txt"
+  read -r line < <(cd "$home/run" && env -u XDG_CONFIG_HOME HOME="$home" \
+    python3 "$here/start_measure.py" "$3" "$1/tasvile")
+  rm -rf "$home"
+  echo "$line"
+}
+
+# tasvile_start_file BUILD FILE KIND: the same player given the file.
+tasvile_start_file() {
+  local home line
+  home=$(tasvile_home)
+  read -r line < <(cd "$home/run" && env -u XDG_CONFIG_HOME HOME="$home" \
+    python3 "$here/start_measure.py" "$3" "$1/tasvile" "$2")
+  rm -rf "$home"
+  echo "$line"
+}
+
+# peer_start PLAYER FILE KIND: first picture ms of a peer given the file.
+peer_start() {
+  local kind=$3
+  case $1 in
+    mpv) python3 "$here/start_measure.py" "$kind" mpv --no-config --really-quiet --vo=gpu --gpu-sw=yes \
+           --hwdec=no --ao=null --geometry=1440x810+0+0 --force-window=yes --osc=no \
+           --image-display-duration=inf "$2" ;;
+    ffplay) python3 "$here/start_measure.py" "$kind" ffplay -hide_banner -loglevel error -x 1440 -y 810 \
+              -left 0 -top 0 "$2" ;;
+    feh) python3 "$here/start_measure.py" "$kind" feh --geometry 1440x810+0+0 --auto-zoom "$2" ;;
+  esac
+}
+
+start_case() {
+  local results="$work/start" round i p line
+  local movie_players=(tasvile tasvile-file mpv ffplay) picture_peers=(tasvile feh mpv ffplay)
+  [ -n "$before" ] && movie_players=(tasvile before tasvile-file mpv ffplay)
+  [ -n "$before" ] && picture_peers=(tasvile before feh mpv ffplay)
+  local movie="$start_movie/h264_1080p.mp4" picture="$start_pictures/picture1.jpg"
+  local video=video:720,405 still=picture:1440,810
+  start_media_made
+  : >"$results"
+  for ((round = 0; round < start_rounds; round++)); do
+    for ((i = 0; i < ${#movie_players[@]}; i++)); do
+      p=${movie_players[$(((i + round) % ${#movie_players[@]}))]}
+      echo "start round $((round + 1)): $p movie" >&2
+      case $p in
+        tasvile) line=$(tasvile_start "$build" "$start_movie" $video) ;;
+        before) line=$(tasvile_start "$before" "$start_movie" $video) ;;
+        tasvile-file) line=$(tasvile_start_file "$build" "$movie" $video) ;;
+        *) line=$(peer_start "$p" "$movie" $video) ;;
+      esac
+      echo "movie $p $line" >>"$results"
+    done
+    for ((i = 0; i < ${#picture_peers[@]}; i++)); do
+      p=${picture_peers[$(((i + round) % ${#picture_peers[@]}))]}
+      echo "start round $((round + 1)): $p picture" >&2
+      case $p in
+        tasvile) line=$(tasvile_start "$build" "$start_pictures" $still) ;;
+        before) line=$(tasvile_start "$before" "$start_pictures" $still) ;;
+        *) line=$(peer_start "$p" "$picture" $still) ;;
+      esac
+      echo "picture $p $line" >>"$results"
+    done
+  done
+  python3 - "$results" "$start_rounds" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'PY'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+def times(case, player):
+    return [float(r[2]) for r in rows if r[0] == case and r[1] == player]
+def med(case, player):
+    return statistics.median(times(case, player))
+print()
+print(f"First picture from the start, ms: this player from its folders, the peers given the file; "
+      f"median of {sys.argv[2]} rounds (every round in brackets); load average after the runs {sys.argv[3]}")
+print()
+print("| case | player | first picture ms | rounds | / mpv | / feh | / this player given the file |")
+print("|---|---|---|---|---|---|---|")
+for case in ("movie", "picture"):
+    players = list(dict.fromkeys(r[1] for r in rows if r[0] == case))
+    for p in players:
+        m = med(case, p)
+        to = {q: "%.2f" % (m / med(case, q)) if q in players else "-" for q in ("mpv", "feh", "tasvile-file")}
+        print(f"| {case} | {p} | {m:.0f} | {' '.join('%.0f' % t for t in times(case, p))} "
+              f"| {to['mpv']} | {to['feh']} | {to['tasvile-file']} |")
+print()
+print("movie: h264_1080p.mp4 (1920x1080 H.264, 20 s), its first colours at the window's middle;")
+print("picture: 4000 x 3000 JPEGs (this player picks one of eight), the first that is not black;")
+print("tasvile-file: this player given the movie on its command line")
+PY
+}
+
+if [ "${3:-}" = start ]; then
+  start_x
+  start_case
   exit 0
 fi
 
@@ -398,3 +523,4 @@ pacing_and_menu
 slideshow_case
 one_picture_case
 still_sound_case
+start_case

@@ -27,15 +27,6 @@ void clear_image_history() {
   image_history_cursor = -1;
 }
 
-// The item the player loads first, when the start-up already knows it: the kit opens
-// it beside the rest of the start-up and the first frames, and the player's own load
-// of it, a frame after the first, takes the open over.
-void load_ahead(const char* path) {
-  if (path[0] == 0) return;
-  int kind = classify_media_name(path);
-  kit_load_ahead(path, kind >= 10 ? 1 : 0);
-}
-
 bool command_line_file() { return path_given && classify_media_name(command_line) > 0; }
 
 void use_default_folder_list() {
@@ -82,7 +73,7 @@ void finish_library(int, const char*) {
   recount_library();
   check_resume_point();
   if (resume_pending == 1 && !command_line_file()) {
-    load_ahead(external_state >= kOutsideRequested ? external_path : media_list[current_folder][current_index]);
+    open_item_ahead(external_state >= kOutsideRequested ? external_path : media_list[current_folder][current_index]);
   }
   for (int i = 0; i < kFolderCount; i++) {
     if (folder_position[i] < 0 || folder_position[i] >= media_count[i]) folder_position[i] = 0;
@@ -133,7 +124,9 @@ void start_library() {
   }
   load_state();
   load_extension_list();
-  if (command_line_file()) load_ahead(command_line);
+  // The item the player loads first, when the start-up already knows it: the kit opens
+  // it beside the rest of the start-up and the first frames.
+  if (command_line_file()) open_item_ahead(command_line);
   bool listed = load_folder_list() == 0;
   if (!listed) use_default_folder_list();
   take_settings_by_path();

@@ -146,7 +146,7 @@ int kit_async_state(int handle);       // 1 loading, 0 ready, -1 failed
 // Starts loading a file now that the next background load is about to ask for: that
 // load, when it names the same path as a picture or movie (sound 0) or as a sound
 // (sound 1), takes this one over; any other background load drops it, as does the
-// next call (path null: just that).
+// next call (path null: just that) unless it names the same load again.
 void kit_load_ahead(const char* path, int sound);
 
 // ---- fonts and text (sdl) -----------------------------------------------

@@ -66,6 +66,11 @@ void measure_caption() {
   }
 }
 
+// The chosen item loads in the next frame, unless another load holds the slot then.
+void open_chosen_ahead(const char* path) {
+  if (load_kind == kLoadNone) open_item_ahead(path);
+}
+
 // What every chosen item ends with, the outside file included.
 void finish_choice() {
   strcpy(tag_name, caption_text);
@@ -76,6 +81,7 @@ void finish_choice() {
 void choose_outside_file() {
   external_state = kOutsideChosen;
   engine_trace[kTraceChoose] = kChoseOutsideFile;
+  open_chosen_ahead(external_path);
   caption_text[0] = 0;
   make_display_name(external_path);
   render_caption(&caption_handle, 620);
@@ -236,6 +242,11 @@ void next_item() {
   if (step) step_item_position(1);
 }
 
+void open_item_ahead(const char* path) {
+  if (path[0] == 0) return;
+  kit_load_ahead(path, classify_media_name(path) >= 10 ? 1 : 0);
+}
+
 void choose_media() {
   if (external_state >= kOutsideRequested) {
     choose_outside_file();
@@ -278,11 +289,12 @@ void choose_media() {
       insert_media_history(f, current_index);
     }
   }
+  const char* path = media_list[current_folder][current_index];
+  open_chosen_ahead(path);
   if (!resume_pending) {
     save_state();
     engine_trace[kTraceSaved] = kTraceDone;
   }
-  const char* path = media_list[current_folder][current_index];
   make_display_name(path);
   render_caption(&caption_handle, 620);
   media_state = kMediaClassify;

@@ -34,6 +34,9 @@ extern int caption_x;
 extern int caption_height;
 
 void choose_media();
+// The kit starts opening the item's file now (a movie or a sound by its name), so that
+// the load of it, which takes the open over, does not wait for the frames between.
+void open_item_ahead(const char* path);
 // The item loading or playing is the outside file; a request still waiting is not.
 bool outside_file_chosen();
 // The item is over: the outside file is done with unless repeat plays it again. A request

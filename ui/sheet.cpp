@@ -18,15 +18,21 @@ int page_panel = -1;
 namespace {
 
 int sheet = -1;  // from start_interface_sheet until it is cut
+constexpr const char* kSheetPath = "sys/zt/zt_opt.png";
 
 }  // namespace
+
+void read_sheet_ahead() {
+  char path[kDataFolderSize + 32];
+  kit_load_ahead(data_path(kSheetPath, path, sizeof path), 0);
+}
 
 // The sheet decodes on the kit's threads while the start-up goes on; the frame
 // pictures are small and load at once.
 void start_interface_sheet() {
   char path[kDataFolderSize + 32];
   kit_async_load(1);
-  sheet = kit_load_image(data_path("sys/zt/zt_opt.png", path, sizeof path), 0);
+  sheet = kit_load_image(data_path(kSheetPath, path, sizeof path), 0);
   kit_async_load(0);
   frame_images[0] = kit_load_image(data_path("sys/zt/zt_grd1.png", path, sizeof path), 0);
   frame_images[1] = kit_load_image(data_path("sys/zt/zt_grd2.png", path, sizeof path), 0);

@@ -21,6 +21,9 @@ extern int top_panel;   // 700 x 420
 extern int bar_panel;   // 700 x 280
 extern int page_panel;  // 700 x 980
 
+// Once the data folder is known, before the window is made: the kit starts decoding the
+// sheet, and start_interface_sheet takes the decode over instead of starting its own.
+void read_sheet_ahead();
 // Starts the sheet loading and makes the frame pictures and the panels; the cuts
 // follow with cut_interface_sheet, which waits for the sheet where it must.
 void start_interface_sheet();

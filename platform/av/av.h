@@ -78,7 +78,13 @@ int tvk_input_read(TvkInput* in, AVPacket* packet);
 double tvk_input_origin(const TvkInput* in);
 // Moves to a key frame at or before t (media seconds), else to the start.
 void tvk_input_seek(TvkInput* in, double t);
-AVCodecContext* tvk_open_decoder(AVStream* stream, int threads);
+// With pooled set its pictures come from tvk_frame_pools_use, and it is freed with
+// tvk_free_pooled_decoder.
+AVCodecContext* tvk_open_decoder(AVStream* stream, int threads, bool pooled);
+// frame_pool.cpp: the decoder's picture buffers from pools of the kit's own, mapped
+// zeroed by the kernel instead of cleared page by page (set before the decoder opens).
+void tvk_frame_pools_use(AVCodecContext* c);
+void tvk_free_pooled_decoder(AVCodecContext** c);
 
 // ---- bounded queues (queues.cpp) -------------------------------------------
 // A count raised whenever a consumer takes something, so the producer of several

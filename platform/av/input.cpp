@@ -281,7 +281,7 @@ void tvk_input_seek(TvkInput* in, double t) {
   }
 }
 
-AVCodecContext* tvk_open_decoder(AVStream* stream, int threads) {
+AVCodecContext* tvk_open_decoder(AVStream* stream, int threads, bool pooled) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return nullptr;
   AVCodecContext* c = avcodec_alloc_context3(codec);
@@ -293,8 +293,9 @@ AVCodecContext* tvk_open_decoder(AVStream* stream, int threads) {
   c->pkt_timebase = stream->time_base;
   c->thread_count = threads;
   c->max_pixels = int64_t(kPicturePixelCap);
+  if (pooled) tvk_frame_pools_use(c);
   if (avcodec_open2(c, codec, nullptr) < 0) {
-    avcodec_free_context(&c);
+    tvk_free_pooled_decoder(&c);
     return nullptr;
   }
   return c;

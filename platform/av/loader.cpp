@@ -152,17 +152,27 @@ static void settle(int handle, TvkPending* p) {
 static int g_ahead = -1;
 static TvkPending* g_ahead_load = nullptr;
 
+// The load asked ahead while its handle is still the kit's (not gone with its end).
+static TvkPending* ahead_load() {
+  KitObject* o = kit_handle_find(g_ahead);
+  return o && o->kind == kKindPending && o->data == g_ahead_load ? g_ahead_load : nullptr;
+}
+
+static bool ahead_is(const char* path, PendingWant want) {
+  TvkPending* p = ahead_load();
+  return p && path && p->want == want && p->path == path;
+}
+
 // The load asked ahead when it is this one, else -1 (and it is dropped; path null
 // drops it in any case).
 static int take_ahead(const char* path, PendingWant want) {
   int handle = g_ahead;
-  TvkPending* p = g_ahead_load;
+  bool same = ahead_is(path, want);
+  bool alive = ahead_load() != nullptr;
   g_ahead = -1;
   g_ahead_load = nullptr;
-  KitObject* o = kit_handle_find(handle);
-  if (!o || o->kind != kKindPending || o->data != p) return -1;  // gone with the kit's end
-  if (path && p->want == want && p->path == path) return handle;
-  kit_release(handle);
+  if (same) return handle;
+  if (alive) kit_release(handle);
   return -1;
 }
 
@@ -222,9 +232,11 @@ int tvk_load_picture_in_background(const char* path) { return start_load(path, k
 void kit_async_load(int on) { g_async = on != 0; }
 
 void kit_load_ahead(const char* path, int sound) {
+  PendingWant want = sound ? kWantSound : kWantPictureOrMovie;
+  if (ahead_is(path, want)) return;  // asked again for the load under way: it goes on
   if (g_ahead != -1) take_ahead(nullptr, kWantSound);
   if (!path) return;
-  PendingWant want = sound ? kWantSound : kWantPictureOrMovie;
+  posix_bound_malloc_arenas();  // it may come before the kit's start and its threads
   int handle = start_load(path, want, true);
   KitObject* o = kit_handle_find(handle);
   if (!o || o->kind != kKindPending) return;

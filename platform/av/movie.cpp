@@ -27,12 +27,12 @@ static bool probe_movie(TvkMovie* m) {
   }
   if (m->video_index < 0) return false;
   AVStream* vs = fmt->streams[m->video_index];
-  m->video = tvk_open_decoder(vs, 0);
+  m->video = tvk_open_decoder(vs, 0, true);
   if (!m->video) return false;
   m->audio_index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, m->video_index, nullptr, 0);
   if (m->audio_index >= 0) {
     m->audio.stream = fmt->streams[m->audio_index];
-    m->audio.codec = tvk_open_decoder(m->audio.stream, 1);
+    m->audio.codec = tvk_open_decoder(m->audio.stream, 1, false);
     if (!m->audio.codec) m->audio_index = -1;
   }
   for (unsigned i = 0; i < fmt->nb_streams; i++) {
@@ -132,7 +132,7 @@ void tvk_movie_free(TvkMovie* m) {
   tvk_voice_reset(&m->voice, 0);
   tvk_audio_end(&m->audio);
   avcodec_free_context(&m->audio.codec);
-  avcodec_free_context(&m->video);
+  tvk_free_pooled_decoder(&m->video);
   tvk_input_close(&m->input);
   av_frame_free(&m->current);
   sws_freeContext(m->sws);

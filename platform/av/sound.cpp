@@ -31,7 +31,7 @@ TvkSound* tvk_sound_open(const char* path, int fd, std::shared_ptr<KitLoadWatch>
       if (int(i) != s->audio_index) fmt->streams[i]->discard = AVDISCARD_ALL;
     }
     s->audio.stream = fmt->streams[s->audio_index];
-    s->audio.codec = tvk_open_decoder(s->audio.stream, 1);
+    s->audio.codec = tvk_open_decoder(s->audio.stream, 1, false);
     ok = s->audio.codec && decodes(s);
   }
   if (ok) {

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 struct SdlFaceList {
   std::string name;
@@ -26,6 +28,7 @@ struct SdlFaceList {
 namespace {
 
 std::vector<SdlFaceList*> lists;
+std::thread warming;  // ranks the default face beside the making of the window
 
 SdlFaceList* rank_faces(const char* name, bool bold) {
   std::string want_name = name && *name ? name : "sans-serif";
@@ -165,9 +168,22 @@ uint32_t next_char(const unsigned char* s, size_t left, size_t* used) {
   return cp;
 }
 
+void warmed() {
+  if (warming.joinable()) warming.join();
+}
+
 }  // namespace
 
+void sdl_font_lists_warm() {
+  if (warming.joinable() || !lists.empty()) return;
+  static bool joined_at_exit = false;  // a run that ends before its first font
+  if (!joined_at_exit) joined_at_exit = std::atexit(warmed) == 0;
+  if (!joined_at_exit) return;
+  warming = std::thread([] { rank_faces(nullptr, true); });
+}
+
 SdlFont* sdl_font_open(const char* name, bool bold, int size, int edge, bool antialiased) {
+  warmed();
   SdlFaceList* list = rank_faces(name, bold);
   if (!list) return nullptr;
   SdlFont* font = new SdlFont;
@@ -229,6 +245,7 @@ int sdl_run_width(SdlFont* font, const char* text, const SdlTextRun& run) {
 }
 
 void sdl_font_lists_end() {
+  warmed();
   for (SdlFaceList* l : lists) {
     FcFontSetDestroy(l->set);
     delete l;

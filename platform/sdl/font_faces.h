@@ -44,3 +44,6 @@ const char* sdl_run_text(const char* text, const SdlTextRun& run);
 // Width in pixels of the run's glyphs (without the edge).
 int sdl_run_width(SdlFont* font, const char* text, const SdlTextRun& run);
 void sdl_font_lists_end();
+// Ranks the default bold face (what the interface's fonts ask for) on a thread of its
+// own, beside whatever the window thread does until it opens its first font.
+void sdl_font_lists_warm();

@@ -281,17 +281,38 @@ int kit_image_cut(int x, int y, int w, int h, int source) {
   return kit_handle_add(kKindImage, image);
 }
 
+// Larger than the largest texture, it could never be made.
 int kit_make_screen(int w, int h, int alpha) {
+  int limit = sdl_max_texture_size();
+  if (!kit_renderer() || w <= 0 || h <= 0 || (limit > 0 && (w > limit || h > limit))) return -1;
+  SdlTexture* shared = new SdlTexture;
+  shared->users = 1;
+  shared->may_have_alpha = alpha != 0;
+  shared->full_w = w;
+  shared->full_h = h;
+  shared->unmade_screen = true;
+  shared->screen_alpha = alpha != 0;
+  SdlImage* image = new SdlImage;
+  image->shared = shared;
+  image->rect = SDL_Rect{0, 0, w, h};
+  return kit_handle_add(kKindScreen, image);
+}
+
+SDL_Texture* sdl_texture_made(SdlTexture* shared) {
   SDL_Renderer* r = kit_renderer();
-  if (!r || w <= 0 || h <= 0) return -1;
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!t) return -1;
+  if (!shared->unmade_screen || !r) return shared->texture;
+  shared->unmade_screen = false;
+  SDL_Texture* t =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, shared->full_w, shared->full_h);
+  if (!t) return nullptr;
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   SDL_Texture* previous = SDL_GetRenderTarget(r);
   SDL_SetRenderTarget(r, t);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, alpha ? 0 : 255);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, shared->screen_alpha ? 0 : 255);
   SDL_RenderClear(r);
   SDL_SetRenderTarget(r, previous);
-  return kit_handle_add(kKindScreen, sdl_image_new(t, alpha != 0));
+  shared->texture = t;
+  return t;
 }
 
 namespace {
@@ -311,7 +332,9 @@ bool resolve(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_a
   if (o->kind == kKindImage || o->kind == kKindScreen) {
     SdlImage* image = static_cast<SdlImage*>(o->data);
     *shared = image->shared;
-    *texture = image->shared->texture;
+    // A size needs no pixels: an off-screen is made only to be drawn.
+    *texture = fresh ? sdl_texture_made(image->shared) : image->shared->texture;
+    if (fresh && !*texture) return false;
     *rect = image->rect;
     *may_have_alpha = image->shared->may_have_alpha;
     return true;

@@ -94,7 +94,7 @@ SDL_Texture* sdl_target_texture() {
   if (target_handle == kBackBuffer) return nullptr;
   KitObject* o = kit_handle_find(target_handle);
   if (!o || o->kind != kKindScreen) return nullptr;
-  return static_cast<SdlImage*>(o->data)->shared->texture;
+  return sdl_texture_made(static_cast<SdlImage*>(o->data)->shared);
 }
 
 void sdl_blend_reset() {

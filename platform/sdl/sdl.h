@@ -28,6 +28,10 @@ struct SdlTexture {
   std::string loaded_from;
   KitPictureRoom room;
   bool premultiplied = true;
+  // An off-screen is made on its first use, as a target or a picture, cleared to
+  // transparent (alpha) or black: many are never used, and making one costs its pages.
+  bool unmade_screen = false;
+  bool screen_alpha = false;
 };
 
 // kKindImage and kKindScreen data: a rectangle of a shared texture, in the
@@ -44,6 +48,8 @@ inline uint32_t* sdl_row(SDL_Surface* s, size_t y) {
 }
 
 SdlImage* sdl_image_new(SDL_Texture* texture, bool may_have_alpha);
+// The texture, an off-screen made now if it was not yet (null when that fails).
+SDL_Texture* sdl_texture_made(SdlTexture* shared);
 void sdl_image_free(SdlImage* image);
 // Before a draw of a picture onto these corners (picture_sharpen.cpp): a picture
 // that kept fewer pixels than the draw shows gets them from a background load.

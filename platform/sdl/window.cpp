@@ -11,6 +11,7 @@
 
 #include "platform/kit.h"
 #include "platform/posix/posix.h"
+#include "platform/sdl/font_faces.h"
 #include "platform/sdl/sdl.h"
 
 namespace {
@@ -299,6 +300,7 @@ int kit_start() {
     return -1;
   }
   if (kit_lock_acquire() != 0) return -1;
+  sdl_font_lists_warm();  // fontconfig reads its setup while the window is made
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;

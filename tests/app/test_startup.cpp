@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "app/window.h"
@@ -140,6 +141,23 @@ TEST_F(StartupTest, ACloseWhileTheFoldersAreReadKeepsTheStateFile) {
   EXPECT_TRUE(fake.ended);
 }
 
+// The sheet decodes from the moment the data folder is found, beside the making of the
+// window; its load at the interface's start takes that decode over (same file, a
+// picture), so the cuts wait for less.
+TEST_F(StartupTest, TheSheetIsReadAheadBeforeTheWindow) {
+  ASSERT_EQ(find_data_folder(), 0);
+  char sheet[kDataFolderSize + 32];
+  data_path("sys/zt/zt_opt.png", sheet, sizeof sheet);
+  fake.image_files[sheet] = {1400, 1335, 5};
+  fake.quit_requested = 1;
+  ASSERT_EQ(run_program(""), 0);
+  ASSERT_FALSE(fake.loads_ahead.empty());
+  EXPECT_EQ(fake.loads_ahead[0].path, sheet);
+  EXPECT_EQ(fake.loads_ahead[0].kind, "picture or movie");
+  EXPECT_FALSE(fake.loads_ahead[0].started) << "asked before the kit's start";
+  for (int i = 0; i < kIconCount; i++) EXPECT_NE(ui_icons[i], -1) << i;
+}
+
 // What each presented frame showed of the movie: drawn or not, and the black cover's opacity.
 struct ShownFrame {
   bool movie;
@@ -169,11 +187,15 @@ TEST_F(StartupTest, AMovieOnTheCommandLineOpensDuringTheStartUpAndStillFadesIn) 
   fake.quit_after_polls = 60;
   ASSERT_EQ(run_program("/media/clip.mp4"), 0);
 
-  // The kit was asked to open it before the first frame, as the movie it is.
-  ASSERT_EQ(fake.loads_ahead.size(), 1u);
-  EXPECT_EQ(fake.loads_ahead[0].path, "/media/clip.mp4");
-  EXPECT_EQ(fake.loads_ahead[0].kind, "picture or movie");
-  EXPECT_EQ(fake.loads_ahead[0].presents, 0);
+  // After the sheet, the kit was asked to open it before the first frame, as the movie
+  // it is; its pick asks for the same again, and nothing else is asked.
+  ASSERT_GE(fake.loads_ahead.size(), 2u);
+  EXPECT_EQ(fake.loads_ahead[0].path, "sys/zt/zt_opt.png");
+  EXPECT_EQ(fake.loads_ahead[1].presents, 0);
+  for (size_t i = 1; i < fake.loads_ahead.size(); i++) {
+    EXPECT_EQ(fake.loads_ahead[i].path, "/media/clip.mp4");
+    EXPECT_EQ(fake.loads_ahead[i].kind, "picture or movie");
+  }
   // The interface pictures were cut from the sheet, loaded in the background, before
   // the buttons took them.
   for (int i = 0; i < kIconCount; i++) ASSERT_NE(ui_icons[i], -1) << i;

@@ -264,7 +264,7 @@ void kit_draw_box(int x1, int y1, int x2, int y2, uint32_t colour, int filled, i
 // ---- background loading of images (movies and sounds: fake_media.cpp) ----
 void kit_async_load(int on) { fake.async = on; }
 void kit_load_ahead(const char* path, int sound) {
-  fake.loads_ahead.push_back({path ? path : "", sound ? "sound" : "picture or movie", fake.presents});
+  fake.loads_ahead.push_back({path ? path : "", sound ? "sound" : "picture or movie", fake.presents, fake.started});
 }
 int kit_async_state(int handle) {
   // Files and folders read in the background are the real posix kit's.

@@ -91,11 +91,12 @@ struct FakeKit {
   int clears = 0;
   int releases = 0;
   bool screens_fail = false;  // kit_make_screen answers -1
-  // kit_load_ahead calls: the path ("" for none), "sound" or "picture or movie", and how
-  // many frames had been presented then.
+  // kit_load_ahead calls: the path ("" for none), "sound" or "picture or movie", how
+  // many frames had been presented then, and whether the kit had started.
   struct LoadAhead {
     std::string path, kind;
     int presents;
+    bool started;
   };
   std::vector<LoadAhead> loads_ahead;
 

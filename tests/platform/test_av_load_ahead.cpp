@@ -1,5 +1,7 @@
 // A load asked ahead: the next background load of the same file and kind takes it
 // over, any other drops it. Held loads show whether a load of its own was started.
+#include <cstdio>
+
 #include "test_av_media.h"
 
 namespace {
@@ -37,6 +39,43 @@ TEST_F(LoadAhead, TheSameFileAndKindIsTakenOver) {
   ASSERT_EQ(tvk_wait_loaded(h), 0);
   EXPECT_GT(kit_sound_length(h), 0);
   EXPECT_EQ(kit_release(h), 0);
+}
+
+// The start-up asks for the resumed item and its pick asks again: one open serves both.
+TEST_F(LoadAhead, AskedAgainTheLoadUnderWayGoesOn) {
+  kit_load_ahead(movie.c_str(), 0);
+  kit_load_ahead(movie.c_str(), 0);
+  EXPECT_EQ(tvk_test_loads_running(), base + 1) << "one open of the movie";
+  int h = tvk_load_movie_async(movie);
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(tvk_test_loads_running(), base + 1) << "taken over, not opened again";
+  tvk_test_hold_loads(false);
+  ASSERT_EQ(tvk_wait_loaded(h), 0);
+  EXPECT_GT(kit_movie_frames(h), 0);
+  EXPECT_EQ(kit_release(h), 0);
+}
+
+// The interface sheet is read ahead before the window: when it cannot be decoded the
+// load that takes it over reports the failure, as a load of its own would, and ends.
+TEST_F(LoadAhead, AFailedLoadIsTakenOverAsTheFailure) {
+  std::string broken = tvk_media("ahead_broken.png");
+  FILE* f = fopen(broken.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("not a picture", f);
+  fclose(f);
+  for (const std::string& path : {broken, tvk_media("no such picture.png")}) {
+    SCOPED_TRACE(path);
+    tvk_test_hold_loads(true);
+    kit_load_ahead(path.c_str(), 0);
+    int running = tvk_test_loads_running();
+    int h = tvk_load_movie_async(path);
+    EXPECT_EQ(tvk_test_loads_running(), running) << "taken over, not started again";
+    tvk_test_hold_loads(false);
+    ASSERT_NE(h, -1) << "its failure is the load's to report";
+    EXPECT_EQ(tvk_wait_loaded(h), -1);
+    EXPECT_EQ(kit_release(h), 0);
+    EXPECT_TRUE(eventually([&] { return tvk_test_loads_running() == base; })) << "no load is left running";
+  }
 }
 
 TEST_F(LoadAhead, AnotherLoadDropsIt) {

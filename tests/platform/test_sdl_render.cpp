@@ -56,6 +56,57 @@ TEST_F(SdlKit, PremultipliedBlendingWithOpacity) {
   }
 }
 
+// An off-screen takes its pages only once it is drawn into or drawn: most of those the
+// start-up makes (pages, subtitle lines) wait for a use that may never come.
+TEST_F(SdlKit, OffScreensAreMadeOnTheirFirstUse) {
+  auto made = [](int screen) {
+    KitObject* o = kit_handle_find(screen);
+    return o && static_cast<SdlImage*>(o->data)->shared->texture != nullptr;
+  };
+  struct Case {
+    const char* use;
+    int alpha;
+    void (*first_use)(int screen);
+    bool makes;
+    uint32_t drawn;  // what it draws over blue once used, 0: not drawn here
+  } cases[] = {
+      {"its size asked", 1, [](int s) { int w, h; kit_image_size(s, &w, &h); }, false, 0},
+      {"a cut made of it", 1, [](int s) { kit_release(kit_image_cut(0, 0, 4, 4, s)); }, false, 0},
+      {"the target", 1, [](int s) { kit_set_target(s); kit_set_target(kBackBuffer); }, true, 0x0000FF},
+      {"drawn, with alpha", 1, [](int s) { kit_draw(0, 0, s, 1); }, true, 0x0000FF},
+      {"drawn, without alpha", 0, [](int s) { kit_draw(0, 0, s, 0); }, true, 0x000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.use);
+    int screen = kit_make_screen(8, 8, c.alpha);
+    ASSERT_GT(screen, 0);
+    int w = 0, h = 0;
+    ASSERT_EQ(kit_image_size(screen, &w, &h), 0);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 8);
+    EXPECT_FALSE(made(screen)) << "made with no use";
+    kit_set_target(kBackBuffer);
+    kit_draw_box(0, 0, 8, 8, kit_colour(0, 0, 255), 1, 1);
+    c.first_use(screen);
+    EXPECT_EQ(made(screen), c.makes);
+    if (c.drawn) {
+      EXPECT_EQ(pixel(kBackBuffer, 3, 3) & 0xFFFFFF, c.drawn);
+    }
+    EXPECT_EQ(kit_release(screen), 0);
+  }
+}
+
+// Wider than the largest texture it could never be made: none is given.
+TEST_F(SdlKit, AnOffScreenLargerThanATextureIsRefused) {
+  int limit = sdl_max_texture_size();
+  ASSERT_GT(limit, 0);
+  EXPECT_EQ(kit_make_screen(limit + 1, 8, 1), -1);
+  EXPECT_EQ(kit_make_screen(8, limit + 1, 1), -1);
+  int screen = kit_make_screen(limit, 8, 1);
+  EXPECT_GT(screen, 0);
+  EXPECT_EQ(kit_release(screen), 0);
+}
+
 TEST_F(SdlKit, OffScreensStartTransparentAndKeepAlpha) {
   int screen = kit_make_screen(8, 8, 1);
   ASSERT_GT(screen, 0);

@@ -163,6 +163,44 @@ TEST_F(PlaybackPicking, ReplayRunsTowardThePresentAtEachNaturalEnd) {
   EXPECT_EQ(media_history_cursor, -1);
 }
 
+// The kit opens the chosen file from the pick on, as what it is, unless another load
+// holds the slot: the load a frame later would not be this one then.
+TEST_F(PlaybackPicking, TheChosenFileOpensFromItsPick) {
+  struct Case {
+    const char* what;
+    const char* file;
+    bool outside;
+    int slot;
+    const char* kind;  // nullptr: nothing asked
+  } cases[] = {
+      {"a movie", "a.mp4", false, kLoadNone, "picture or movie"},
+      {"a sound", "a.mp3", false, kLoadNone, "sound"},
+      {"the outside file", "/elsewhere/x.mp3", true, kLoadNone, "sound"},
+      {"while a picture loads", "a.mp4", false, kLoadImage, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.loads_ahead.clear();
+    std::string path = c.outside ? c.file : std::string("/media/f0/") + c.file;
+    if (c.outside) {
+      strcpy(external_path, c.file);
+      external_state = kOutsideRequested;
+    } else {
+      media_count[0] = 0;
+      add_media(0, 1, c.file, 1000);
+    }
+    load_kind = c.slot;
+    choose_media();
+    if (!c.kind) {
+      EXPECT_TRUE(fake.loads_ahead.empty());
+      continue;
+    }
+    ASSERT_EQ(fake.loads_ahead.size(), 1u);
+    EXPECT_EQ(fake.loads_ahead[0].path, path);
+    EXPECT_EQ(fake.loads_ahead[0].kind, c.kind);
+  }
+}
+
 TEST_F(PlaybackPicking, ChooseSetsCaptionTagNameAndClearsTheRefusal) {
   add_media(0, 1, "Song [p3].mp4", 1000);
   last_folder = 4;
