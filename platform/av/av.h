@@ -226,8 +226,12 @@ struct TvkScaled {
   // What the texture holds: the frame (by serial, 0 none) as asked.
   uint64_t serial = 0;
   KitMovieCopy made;
+  int idle = 0;  // window frames since the copy was last asked for
 };
 void tvk_scaled_free(TvkScaled* s);
+// Window thread, once a frame: a copy not asked for in a while is freed (the movie
+// plays on under pictures, or is not shown).
+void tvk_scaled_frame_passed(TvkScaled* s);
 
 struct TvkMovie {
   TvkInput input;

@@ -30,6 +30,7 @@ constexpr int kSdlSdHeight = 576;  // SDL's automatic matrix: BT.601 up to this 
 constexpr int kRowAlign = 64;      // the converter's widest stores
 constexpr int kFeedRows = 32;      // frame rows given to the scaler at a time
 constexpr int kBandRows = 16;      // scaled rows converted, placed and uploaded at a time
+constexpr int kIdleFrames = 60;    // window frames, about a second, a copy not drawn is kept
 
 int aligned(int bytes) { return (bytes + kRowAlign - 1) / kRowAlign * kRowAlign; }
 int aligned_pitch(int w) { return aligned(w * 4); }
@@ -255,6 +256,7 @@ bool tvk_movie_copy(void* movie, KitMovieCopy* c, bool keep) {
   const AVFrame* f = m->current;
   if (!f || f->width <= 0 || f->height <= 0) return false;
   TvkScaled* s = &m->scaled;
+  s->idle = 0;
   if (s->texture && s->serial == m->shown_serial && same_request(s->made, *c)) {
     give(s, c);
     return true;
@@ -286,6 +288,10 @@ void tvk_scaled_free(TvkScaled* s) {
   release(&s->planes, &s->planes_bytes);
   release(&s->band, &s->band_bytes);
   release(&s->strip, &s->strip_bytes);
+}
+
+void tvk_scaled_frame_passed(TvkScaled* s) {
+  if ((s->texture || s->planes) && ++s->idle > kIdleFrames) tvk_scaled_free(s);
 }
 
 int64_t tvk_test_copy_bytes() { return bytes_held; }

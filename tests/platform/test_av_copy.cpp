@@ -350,6 +350,33 @@ TEST_F(TvkCopyTest, CopyKeepsLessThanAWindowAndFreesItWithTheMovie) {
   }
 }
 
+// A movie not drawn for a while (pictures shown over it) lets its copy go; drawn again,
+// it is made again.
+TEST_F(TvkCopyTest, CopyNotDrawnForAWhileIsFreed) {
+  if (!sdl_window_copy_ready()) GTEST_SKIP() << "the renderer cannot copy into the window";
+  sdl_test_renderer_software(1);
+  int movie = open("good.mp4");
+  ASSERT_NE(movie, -1);
+  char keys[256];
+  auto frame = [&](bool drawn) {
+    kit_key_state(keys);
+    kit_set_target(kBackBuffer);
+    kit_clear_target();
+    if (drawn) kit_draw_stretched(0, 0, kWindowW, kWindowH, movie, 0);
+    kit_present();
+  };
+  for (int i = 0; i < 100; i++) frame(true);
+  EXPECT_GT(tvk_test_copy_bytes(), 0) << "kept while drawn";
+  EXPECT_NE(tvk_movie_copy_texture(movie_of(movie)), nullptr);
+  for (int i = 0; i < 100; i++) frame(false);
+  EXPECT_EQ(tvk_test_copy_bytes(), 0);
+  EXPECT_EQ(tvk_movie_copy_texture(movie_of(movie)), nullptr);
+  int copies = sdl_window_copies();
+  frame(true);
+  EXPECT_EQ(sdl_window_copies(), copies + 1);
+  EXPECT_GT(tvk_test_copy_bytes(), 0);
+}
+
 // A second size in the frame that already draws the copy at another takes the YUV
 // texture: both show.
 TEST_F(TvkCopyTest, MovieDrawnAtTwoSizesInOneFrameShowsBoth) {
