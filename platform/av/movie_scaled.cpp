@@ -3,11 +3,11 @@
 // this does, and the window takes the result 1:1.
 //
 // Scaled, the frame is filtered as players filter it: libswscale scales its planes to
-// the size shown (cheaper than filtering into BGRA at once), fed a band of the frame's
-// rows at a time, and each band of scaled rows is turned into BGRA with the matrix and
-// range SDL gives the YUV texture while it is still in the cache, mirrored or turned
-// there and uploaded into its place: no window-sized BGRA buffer is kept. At its own
-// size the frame's planes go to the converter as they are, pixel for pixel.
+// the size shown (cheaper than filtering into BGRA at once), and a band of scaled rows
+// at a time is turned into BGRA with the matrix and range SDL gives the YUV texture,
+// mirrored or turned while it is in the cache and uploaded into its place: no
+// window-sized BGRA buffer is kept. At its own size the frame's planes go to the
+// converter as they are, pixel for pixel.
 #include <algorithm>
 #include <cstring>
 
@@ -28,8 +28,7 @@ constexpr int kScaleFilter = SWS_BICUBIC;
 constexpr int kSameSize = SWS_POINT;  // converts without scaling: sizes in and out are the same
 constexpr int kSdlSdHeight = 576;  // SDL's automatic matrix: BT.601 up to this height, else BT.709
 constexpr int kRowAlign = 64;      // the converter's widest stores
-constexpr int kFeedRows = 32;      // frame rows given to the scaler at a time
-constexpr int kBandRows = 16;      // scaled rows converted, placed and uploaded at a time
+constexpr int kBandRows = 32;      // scaled rows converted, placed and uploaded at a time
 constexpr int kIdleFrames = 60;    // window frames, about a second, a copy not drawn is kept
 
 int aligned(int bytes) { return (bytes + kRowAlign - 1) / kRowAlign * kRowAlign; }
@@ -160,14 +159,12 @@ bool place_band(TvkScaled* s, const KitMovieCopy& c, int width, int first, int r
   return SDL_UpdateTexture(s->texture, &area, s->strip, strip_pitch) == 0;
 }
 
-// Rows converted and placed from *done up to `ready` (all of them when last), in bands.
-bool pass_on(TvkScaled* s, const Planes& p, const AVFrame* f, const KitMovieCopy& c, int* done, int ready,
-             bool last) {
+// The planes converted and placed a band of rows at a time.
+bool pass_on(TvkScaled* s, const Planes& p, const AVFrame* f, const KitMovieCopy& c) {
   bool reversed = !c.turned && c.upside_down;
-  while (ready - *done >= kBandRows || (last && ready > *done)) {
-    int rows = std::min(kBandRows, ready - *done);
-    if (!convert_band(s, p, f, *done, rows, reversed) || !place_band(s, c, p.w, *done, rows)) return false;
-    *done += rows;
+  for (int first = 0; first < p.h; first += kBandRows) {
+    int rows = std::min(kBandRows, p.h - first);
+    if (!convert_band(s, p, f, first, rows, reversed) || !place_band(s, c, p.w, first, rows)) return false;
   }
   return true;
 }
@@ -190,8 +187,7 @@ Planes frame_planes(const AVFrame* f) {
   return p;
 }
 
-// The frame scaled to w x h by the filter, a band of its rows at a time, each band of
-// scaled rows passed on as soon as the scaler has made it.
+// The frame scaled to w x h by the filter, then passed on.
 bool scale(TvkScaled* s, const AVFrame* f, const KitMovieCopy& c, int w, int h) {
   // Scaled as they are, without a change of range.
   Planes p;
@@ -213,22 +209,9 @@ bool scale(TvkScaled* s, const AVFrame* f, const KitMovieCopy& c, int w, int h) 
   SwsContext* sws = context(&s->scaler, plain(f->format), f->width, f->height, w, h, AVPixelFormat(p.format),
                             kScaleFilter, nullptr);
   if (!sws) return false;
-  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(f->format));
-  int chroma_shift = desc ? desc->log2_chroma_h : 0;
-  int made = 0, done = 0;
-  for (int first = 0; first < f->height; first += kFeedRows) {
-    int rows = std::min(kFeedRows, f->height - first);
-    const uint8_t* from[4] = {};
-    for (int i = 0; i < 4 && f->data[i]; i++) {
-      int row = i == 0 || i == 3 ? first : first >> chroma_shift;
-      from[i] = f->data[i] + static_cast<ptrdiff_t>(row) * f->linesize[i];
-    }
-    int out = sws_scale(sws, from, f->linesize, first, rows, planes, strides);
-    if (out < 0) return false;
-    made += out;
-    if (!pass_on(s, p, f, c, &done, made, first + rows == f->height)) return false;
-  }
-  return done == h;
+  // One call: fed a band of rows at a time, the scaler costs more.
+  if (sws_scale(sws, f->data, f->linesize, 0, f->height, planes, strides) != h) return false;
+  return pass_on(s, p, f, c);
 }
 
 bool make(TvkScaled* s, const AVFrame* f, const KitMovieCopy& c) {
@@ -237,8 +220,7 @@ bool make(TvkScaled* s, const AVFrame* f, const KitMovieCopy& c) {
   if (!room_for(&s->band, &s->band_bytes, static_cast<size_t>(aligned_pitch(w)) * kBandRows)) return false;
   if (c.turned && !room_for(&s->strip, &s->strip_bytes, static_cast<size_t>(w) * kBandRows * 4)) return false;
   if (w != f->width || h != f->height) return scale(s, f, c, w, h);
-  int done = 0;
-  return pass_on(s, frame_planes(f), f, c, &done, h, true);
+  return pass_on(s, frame_planes(f), f, c);
 }
 
 void give(const TvkScaled* s, KitMovieCopy* c) {
