@@ -1,8 +1,9 @@
-// A movie frame drawn at full opacity into the window upright, mirrored, upside down
-// or turned by a quarter, on a renderer that draws on the CPU: made once into the
-// pixels it covers by the movie's converter, filtered where it is scaled, and copied
-// in 1:1 (window_copy.cpp), instead of drawn scaled from its YUV planes, which costs
-// that renderer several times more. Any other draw of a movie takes the usual way.
+// A movie frame drawn into the window upright, mirrored, upside down or turned by a
+// quarter, on a renderer that draws on the CPU: made once into the pixels it covers by
+// the movie's converter, filtered where it is scaled, and copied in 1:1 (window_copy.cpp)
+// or, translucent, blended texel for pixel, instead of drawn scaled from its YUV planes,
+// which costs that renderer several times more. Any other draw of a movie (at an angle,
+// into an off-screen) takes the usual way.
 #include <algorithm>
 #include <cmath>
 
@@ -26,7 +27,7 @@ int64_t overlap(int a0, int a1, int b0, int b1) { return std::max(0, std::min(a1
 
 bool sdl_draw_movie_copy(void* movie, const SDL_FPoint c[4], bool flip_x, bool flip_y) {
   SDL_Renderer* r = kit_renderer();
-  if (!r || !sdl_renderer_is_software() || sdl_target_texture() || !sdl_draws_opaque_as_is()) return false;
+  if (!r || !sdl_renderer_is_software() || sdl_target_texture()) return false;
   // Corners top-left, top-right, bottom-right, bottom-left of the frame: its top edge
   // lies along the window's rows, or (turned) along its columns.
   bool upright = near(c[0].y, c[1].y) && near(c[2].y, c[3].y) && near(c[0].x, c[3].x) && near(c[1].x, c[2].x);
@@ -56,6 +57,15 @@ bool sdl_draw_movie_copy(void* movie, const SDL_FPoint c[4], bool flip_x, bool f
   want.upside_down = ((upright ? down_side.y : down_side.x) < 0) != flip_y;
   SDL_Texture* held = tvk_movie_copy_texture(movie);
   if (!tvk_movie_copy(movie, &want, held && sdl_frame_uses(held))) return false;
-  sdl_draw_submit(sdl_window_copy_draw(want.texture, SDL_Rect{x0, y0, want.w, want.h}, want.room_w, want.room_h));
+  SDL_Rect to{x0, y0, want.w, want.h};
+  if (sdl_draws_opaque_as_is()) {
+    sdl_draw_submit(sdl_window_copy_draw(want.texture, to, want.room_w, want.room_h));
+    return true;
+  }
+  // Translucent (a fade): blended as the frame's texture would be, texel for pixel.
+  float l = static_cast<float>(x0), t = static_cast<float>(y0);
+  float rt = static_cast<float>(x1), b = static_cast<float>(y1);
+  const SDL_FPoint onto[4] = {{l, t}, {rt, t}, {rt, b}, {l, b}};
+  sdl_draw_texture(want.texture, SDL_Rect{0, 0, want.w, want.h}, onto, false, false, false, false);
   return true;
 }

@@ -205,7 +205,7 @@ TEST_F(TvkCopyTest, TallUnmarkedMovieKeepsTheTexturesMatrix) {
 }
 
 // Draws the copy cannot make take the YUV texture, and show the same.
-TEST_F(TvkCopyTest, TiltedTranslucentMostlyHiddenOrOffScreenDrawsAreNotCopied) {
+TEST_F(TvkCopyTest, TiltedMostlyHiddenOrOffScreenDrawsAreNotCopied) {
   if (!sdl_window_copy_ready()) GTEST_SKIP() << "the renderer cannot copy into the window";
   int movie = open("good.mp4");
   ASSERT_NE(movie, -1);
@@ -213,12 +213,6 @@ TEST_F(TvkCopyTest, TiltedTranslucentMostlyHiddenOrOffScreenDrawsAreNotCopied) {
   ASSERT_NE(screen, -1);
   const Placement kept[] = {
       {"tilted", [](int m) { kit_draw_pivot(160, 120, 80, 60, 1.0, 0.3, m, 0, 0, 0); }, false},
-      {"half opacity",
-       [](int m) {
-         kit_blend(kBlendPremultiplied, 128);
-         kit_draw_stretched(5, 7, 5 + 128, 7 + 96, m, 0);
-       },
-       false},
       {"two thirds past the edges", [](int m) { kit_draw_stretched(-200, -150, 280, 210, m, 0); }, false},
       {"into an off-screen",
        [screen](int m) {
@@ -375,6 +369,34 @@ TEST_F(TvkCopyTest, CopyNotDrawnForAWhileIsFreed) {
   frame(true);
   EXPECT_EQ(sdl_window_copies(), copies + 1);
   EXPECT_GT(tvk_test_copy_bytes(), 0);
+}
+
+// Translucent (a fade), the movie is made as the copy makes it and blended texel for
+// pixel: the same colours as the texture at that opacity, and the copy's picture
+// scaled by it.
+TEST_F(TvkCopyTest, TranslucentMovieIsBlendedFromTheCopy) {
+  if (!sdl_window_copy_ready()) GTEST_SKIP() << "the renderer cannot copy into the window";
+  int movie = open("good.mp4");
+  ASSERT_NE(movie, -1);
+  constexpr int kOpacity = 128;
+  auto at = [&](int opacity) {
+    return [&movie, opacity] {
+      kit_blend(kBlendPremultiplied, opacity);
+      kit_draw_stretched(20, 10, 20 + 256, 10 + 192, movie, 0);
+    };
+  };
+  expect_copy_matches(movie, at(kOpacity), 0, false);
+  EXPECT_NE(tvk_movie_copy_texture(movie_of(movie)), nullptr) << "made for the translucent draw";
+  std::vector<uint32_t> whole = window_after(true, at(255)), faded = window_after(true, at(kOpacity));
+  int bright = 0;
+  for (size_t i = 0; i < whole.size(); i++) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      int full = whole[i] >> shift & 255, scaled = faded[i] >> shift & 255;
+      ASSERT_NEAR(scaled, full * kOpacity / 255.0, 1.5) << "pixel " << i;
+      bright += full > 64;
+    }
+  }
+  EXPECT_GT(bright, 1000) << "the frame has colour to scale";
 }
 
 // A second size in the frame that already draws the copy at another takes the YUV
