@@ -9,7 +9,6 @@
 // window-sized BGRA buffer is kept. At its own size the frame's planes go to the
 // converter as they are, pixel for pixel.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/av/av.h"
 #include "platform/av/test_hooks.h"
