@@ -120,17 +120,24 @@ int kit_sound_seek(int ms, int sound);
 int kit_sound_volume(int level, int sound);
 
 // ---- movies and sounds (av) ---------------------------------------------
-// 1 when the movie's or sound's last read failed (a read error, its disk gone): it stops
-// where its reads stopped, short of its end. 0 while its reads work, and when it ended at
-// the end of its file, however short the file is. -1 for no movie or sound.
+// Whether the movie's or sound's last read failed, so that it stops where its reads
+// stopped, short of its end: kReadsGone when the file or its device no longer answers
+// (a disk pulled out, a share gone), kReadsFailedHere when the file still opens and
+// reads elsewhere (a bad sector: it is damaged there). kReadsWork while its reads work,
+// and when it ended at the end of its file, however short the file is. -1 for no movie
+// or sound.
+constexpr int kReadsWork = 0;
+constexpr int kReadsGone = 1;
+constexpr int kReadsFailedHere = 2;
 int kit_media_read_error(int handle);
 
 // ---- what a movie or sound presented (av) -------------------------------
 // 1 once the movie or sound has presented something: it played on through a whole
 // frame of the window (from one kit_key_state to the next) with a picture of it up, or
-// after a sample of it was played. 0 while it has not; -1 for no movie or sound. One
-// closed before a whole frame went by, or a sound that played out without a sample,
-// has presented nothing.
+// after a sample of it was played; or it played out to its end by itself with a picture
+// up or a sample played, within a frame or not. 0 while it has not; -1 for no movie or
+// sound. One closed before a whole frame went by, or a sound that played out without a
+// sample, has presented nothing.
 int kit_media_presented(int handle);
 
 // ---- background loading (av) --------------------------------------------

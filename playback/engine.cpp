@@ -96,7 +96,8 @@ void natural_end() {
   media_on = 0;
 }
 
-// The item's reads failed (its disk went away, a read error): it did not play out.
+// The item's reads failed and its file no longer answers (its disk went away): it did not
+// play out.
 // Its folder keeps the item and the point reached, so that the channel goes on there
 // once the disk is back. The player halts as after a failed load: a disk that stays
 // gone is not asked again and again, and the state file is not written for it.
@@ -109,13 +110,16 @@ void read_error_stop() {
   media_state = kMediaFailed;
 }
 
-// The kit says the item is no longer playing, and the user did not pause it.
+// The kit says the item is no longer playing, and the user did not pause it. A file
+// damaged at a spot whose disk still answers ends there: kept, it would stop there again
+// at every try and halt the channel for good.
 void stopped_by_itself() {
-  if (kit_media_read_error(media_handle) == 1) {
+  int reads = kit_media_read_error(media_handle);
+  if (reads == kReadsGone) {
     read_error_stop();
     return;
   }
-  engine_trace[kTraceEnd] = kEndStoppedByItself;
+  engine_trace[kTraceEnd] = reads == kReadsFailedHere ? kEndDamagedThere : kEndStoppedByItself;
   natural_end();
 }
 
@@ -237,6 +241,21 @@ bool poll_and_cut(bool sound) {
   return true;
 }
 
+// Whether the kit told the item's length. A movie whose frame count it does not know is
+// given one frame's length, so it is at its end as it starts, as is a sound of no length.
+bool length_told() {
+  if (media_state == kMediaMoviePlaying) return kit_movie_frames(media_handle) >= 0;
+  return kit_sound_length(media_handle) > 0;
+}
+
+// The position end waits until the item has shown or played something: an item shorter
+// than the close margin, or than a poll, would be at its end before it began. One whose
+// length is not told ends at once: nothing is known of where it ends.
+bool at_end_by_position(int64_t end_ms) {
+  if (play_ms < end_ms) return false;
+  return kit_media_presented(media_handle) == 1 || !length_told();
+}
+
 void movie_playing() {
   if (kit_movie_state(media_handle) <= 0 && !paused) {
     stopped_by_itself();
@@ -250,7 +269,7 @@ void movie_playing() {
   }
   media_on = 1;
   if (!poll_and_cut(false)) return;
-  if (int64_t(play_ms) >= int64_t(media_total_ms) - kMovieEndMarginMs) {
+  if (at_end_by_position(int64_t(media_total_ms) - kMovieEndMarginMs)) {
     engine_trace[kTraceEnd] = kEndByPosition;
     kit_movie_pause(media_handle, 0);
     natural_end();
@@ -264,7 +283,7 @@ void sound_playing() {
   }
   media_on = 1;
   if (!poll_and_cut(true)) return;
-  if (play_ms >= media_total_ms) {
+  if (at_end_by_position(media_total_ms)) {
     engine_trace[kTraceEnd] = kEndByPosition;
     kit_sound_stop(media_handle);
     natural_end();
@@ -401,7 +420,31 @@ void apply_movie_speed() {
 
 void show_play_time() { caption_timer = 0; }
 
+namespace {
+
+bool media_load_pending() {
+  return (media_state == kMediaMovieLoading || media_state == kMediaSoundLoading) &&
+         (load_kind == kLoadMovie || load_kind == kLoadSound);
+}
+
+// As a failed load gives it up, a stored point that was to start it included.
+void give_up_media_load() {
+  kit_release(media_handle);
+  media_handle = -1;
+  load_kind = kLoadNone;
+  resume_pending = 0;
+  media_state = kMediaIdle;
+}
+
+}  // namespace
+
+bool media_in_hand() { return media_on == 1 || media_load_pending(); }
+
 void close_media() {
+  if (media_load_pending()) {
+    give_up_media_load();
+    return;
+  }
   if (media_state != kMediaMoviePlaying && media_state != kMediaSoundPlaying) return;
   media_handle = kit_release(media_handle) == 0 ? -1 : -2;
   media_state = kMediaIdle;

@@ -52,7 +52,10 @@ int playback_next_change_ms();
 int ms_until_position(int ms);
 // Until the frame that polls the playing sound's position.
 int ms_until_poll();
-// Releases a playing movie or sound and goes idle; any other state is left alone.
+// A movie or sound plays in this frame, or its load is pending.
+bool media_in_hand();
+// Releases a playing movie or sound, or gives up its pending load (it reads no more),
+// and goes idle; any other state is left alone.
 void close_media();
 // 1 holds the playing movie or sound where it is, 0 plays it on from there.
 void hold_media(int hold);

@@ -44,7 +44,8 @@ constexpr int kStartSoundAtFolderResume = 6;
 constexpr int kEndNothingLeft = 1;
 constexpr int kEndByPosition = 2;
 constexpr int kEndStoppedByItself = 3;
-constexpr int kEndReadError = 4;  // its reads failed: it stopped short of its end
+constexpr int kEndReadError = 4;  // its reads failed and its file no longer answers
+constexpr int kEndDamagedThere = 5;  // its reads failed at a spot of a file that still answers
 // kTraceHalt
 constexpr int kHaltFailed = 1;
 constexpr int kHaltWaitingForRelease = 2;

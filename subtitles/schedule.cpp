@@ -1,5 +1,6 @@
 // When cues come: one due cue queued per frame, the lines cleared when idle, and
 // the schedule found again after the position jumps.
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/kit.h"
@@ -42,6 +43,16 @@ void subtitle_control(int operation, int, int) {
     if (int64_t(cue_times[i]) + kResyncLookBackMs >= now) {
       next_cue = i;
       break;
+    }
+  }
+}
+
+void show_cue_in_effect() {
+  if (subtitles_found != 1 || subtitles_on != 1) return;
+  for (int i = std::min(next_cue, cue_count) - 1; i >= 0; i--) {
+    if (cue_times[i] <= play_ms && play_ms < cue_ends[i]) {
+      subtitle_render('G', i);
+      return;
     }
   }
 }

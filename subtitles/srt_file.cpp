@@ -103,6 +103,7 @@ bool take_lines() {
       srt.state = kExpectTiming;
     } else if (srt.state == kExpectTiming) {
       cue_times[srt.cue] = read_cue_time(line);
+      cue_ends[srt.cue] = read_cue_end(line);
       srt.state = kExpectText;
     } else {
       int slot = srt.state - kExpectText;
@@ -144,8 +145,12 @@ void read_subtitle_file() {
   cue_count = std::min(srt.cue + 1, kCueCount - 1);
   drop_read();
   subtitles_found = 1;
-  // An item that started before its file was in finds its place now, as after a seek.
-  if (item_playing()) subtitle_control('*', 0, 0);
+  // An item that started before its file was in finds its place now, as after a seek,
+  // and what would be showing had the file been there from the start shows.
+  if (item_playing()) {
+    subtitle_control('*', 0, 0);
+    show_cue_in_effect();
+  }
 }
 
 int subtitle_file_pending() { return srt.stage != SrtStage::kNone ? 1 : 0; }

@@ -1,4 +1,4 @@
-// One line of an .srt file: the timing line's start time, a text line's clean-up.
+// One line of an .srt file: the timing line's start and end times, a text line's clean-up.
 #include <cstdint>
 #include <cstring>
 
@@ -25,29 +25,43 @@ int64_t field_value(const char* field) {
   return v;
 }
 
-}  // namespace
-
-// Every separator ends a field, an empty one too, so a dot before the milliseconds
-// or a leading space shifts what lands in which field. Fields 0..3 are h, m, s, ms.
-int read_cue_time(const char* line) {
+// Fields 0..3 of `length` bytes of text as h, m, s and ms, summed. Every separator ends a
+// field, an empty one too, so a dot before the milliseconds or a leading space shifts
+// what lands in which field.
+int32_t field_sum(const char* text, int length) {
   static const int64_t kFieldMs[4] = {3600000, 60000, 1000, 1};
   char field[kCueTextSlot];
-  int length = 0;
+  int n = 0;
   int f = 0;
   uint32_t sum = 0;  // wraps as 32-bit arithmetic does, never undefined
-  for (int i = 0; i < kSrtLineMax; i++) {
-    char c = line[i];
+  for (int i = 0; i < length; i++) {
+    char c = text[i];
     if (!is_separator(c)) {
-      field[length++] = c;
+      field[n++] = c;
       continue;
     }
-    field[length] = 0;
+    field[n] = 0;
     if (f < 4) sum += static_cast<uint32_t>(field_value(field) * kFieldMs[f]);
-    length = 0;
+    n = 0;
     f++;
   }
-  int64_t t = int64_t(static_cast<int32_t>(sum)) - 600;
+  return static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
+int read_cue_time(const char* line) {
+  int64_t t = int64_t(field_sum(line, kSrtLineMax)) - 600;
   return t <= 0 ? 0 : static_cast<int>(t);
+}
+
+int read_cue_end(const char* line) {
+  const char* arrow = strstr(line, "-->");
+  if (!arrow) return 0;
+  int at = static_cast<int>(arrow - line) + 3;
+  while (at < kSrtLineMax && line[at] == ' ') at++;
+  int32_t end = field_sum(line + at, kSrtLineMax - at);
+  return end > 0 ? end : 0;
 }
 
 void clean_subtitle_line(char* line) {

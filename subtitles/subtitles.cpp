@@ -10,6 +10,7 @@ int subtitle_hold = 5;
 int caption_alpha = 255;
 
 int cue_times[kCueCount];
+int cue_ends[kCueCount];
 char cue_text[kCueTextCount][kCueLines][kCueTextSlot];
 int subtitles_found = 0;
 int cue_count = 0;

@@ -40,6 +40,7 @@ constexpr long kSrtBytesRead =
 constexpr int kSrtLinesPerFrame = 2000;
 
 extern int cue_times[kCueCount];      // start times in ms, 600 ms early, never below 0
+extern int cue_ends[kCueCount];       // end times in ms as written; 0 when the line tells none
 extern char cue_text[kCueTextCount][kCueLines][kCueTextSlot];
 extern int subtitles_found;           // 1 when the current item's .srt file was opened and read
 extern int cue_count;                 // cues of that file; entries past them are stale
@@ -58,6 +59,8 @@ int subtitle_file_pending();
 void clean_subtitle_line(char* line);
 // The start time of a timing line (the whole 250-byte line buffer), 600 ms early.
 int read_cue_time(const char* line);
+// Its end time, after the arrow; 0 when it has none.
+int read_cue_end(const char* line);
 
 // ---- the display ----------------------------------------------------------
 constexpr int kSubtitleRing = 10;        // line off-screens, newest first
@@ -79,6 +82,9 @@ extern int subtitle_idle_frames;
 void subtitle_render(int operation, int value);
 // '*': resync to the playing position (after a start, a seek or switching on).
 void subtitle_control(int operation, int a, int b);
+// After a resync for a file that came in while its item played: the cue that covers the
+// position, begun before those the resync shows again, is shown too.
+void show_cue_in_effect();
 // The frame's subtitle work: queue a due cue, clear when idle, step and draw.
 // Runs only while a movie or sound plays and subtitles were found and are on.
 void subtitle_update();

@@ -41,6 +41,15 @@ ff -f lavfi -i "color=c=black:size=160x120:rate=25:duration=22" \
    -filter_complex "[0:v]drawbox=c=white:t=fill:enable='lt(mod(t,1),0.04)'[v];[1:a]volume=enable='gte(mod(t,1),0.1)':volume=0[a]" \
    -map "[v]" -map "[a]" -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 sync.mp4
 
+# Items shorter than a frame of the window: one picture, alone and with its 40 ms of
+# sound, three pictures, and 50 ms of sound.
+ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=0.04" -c:v libx264 -pix_fmt yuv420p one.mp4
+ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=0.04" -f lavfi \
+   -i "sine=frequency=440:sample_rate=44100:duration=0.04" -c:v libx264 -pix_fmt yuv420p \
+   -c:a aac -ac 2 one_sound.mp4
+ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=0.12" -c:v libx264 -pix_fmt yuv420p short.mp4
+ff -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.05" -ac 2 -c:a pcm_s16le short.wav
+
 # Sounds: 3 s of a 440 Hz tone.
 stone="sine=frequency=440:sample_rate=48000:duration=3"
 ff -f lavfi -i "$stone" -ac 2 -c:a pcm_s16le good.wav

@@ -22,15 +22,20 @@ struct CommandRow {
   int command;
   void (*handler)(int cooldown);
   int cooldown;  // ms; a handler may lengthen or shorten it for a held button
+  // Carried out also while a movie, sound or image loads: it leaves a load that waits on
+  // its disk for the next item.
+  bool while_loading = false;
 };
+
+constexpr bool kWhileLoading = true;
 
 constexpr CommandRow kCommands[] = {
     {kCmdPause, pause_command, kHeldCooldown},
     {kCmdSeekForward, seek_command, 150},
     {kCmdSeekBack, seek_command, 150},
     {kCmdRepeat, repeat_command, 250},
-    {kCmdPreviousItem, previous_item_command, 250},
-    {kCmdNextItem, next_item_command, 250},
+    {kCmdPreviousItem, previous_item_command, 250, kWhileLoading},
+    {kCmdNextItem, next_item_command, 250, kWhileLoading},
     {kCmdShowSettings, show_settings_command, 250},
     {kCmdShowFolders, show_folders_command, 250},
     {kCmdScrollBack, scroll_folders_command, 250},
@@ -117,9 +122,10 @@ int dispatch_command() {
   clear_open_folder_request();
   if (refused_by_cooldown()) return button_command;
   // While a movie, sound or image loads, or the folders of a scan are being read, the
-  // command goes back untouched.
-  if (load_kind > kLoadNone || folder_scan_pending()) return button_command;
+  // command goes back untouched, but for those the table carries out while loading.
+  if (folder_scan_pending()) return button_command;
   const CommandRow* row = find_command(button_command);
+  if (load_kind > kLoadNone && (row == nullptr || !row->while_loading)) return button_command;
   if (row != nullptr) {
     row->handler(row->cooldown);
   } else if (menu_page == kPageInfo && left_held == 1) {

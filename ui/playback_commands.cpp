@@ -62,13 +62,13 @@ void repeat_command(int cooldown) {
 }
 
 void previous_item_command(int cooldown) {
-  if (media_on == 0) return;
+  if (!media_in_hand()) return;
   set_command_cooldown(cooldown);
   previous_item();
 }
 
 void next_item_command(int cooldown) {
-  if (media_on == 0) return;
+  if (!media_in_hand()) return;
   set_command_cooldown(cooldown);
   next_item();
 }

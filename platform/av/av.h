@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,10 +51,20 @@ struct TvkInput {
   // share gone stale), which is not the end of the file. Cleared by a read that delivers
   // and at the start of every run.
   std::atomic<bool> read_failed{false};
-  // Test hook: bytes still read before every read fails with fault_error; -1 none.
+  // And the file still answered after it (tvk_file_answers): it is damaged at that spot.
+  std::atomic<bool> damaged{false};
+  std::string path;  // what it was opened as, to ask again
+  // Test hook: bytes still read before every read fails with fault_error; -1 none. The
+  // file then answers or not as fault_answers says: when not, it is not asked.
   std::atomic<int64_t> fault_left{-1};
   std::atomic<int> fault_error{0};
+  std::atomic<bool> fault_answers{false};
 };
+// Reading thread: whether the file at path, whose read failed at failed_at, opens again
+// and reads from its device away from that spot (file_probe.cpp).
+bool tvk_file_answers(const char* path, int64_t failed_at);
+// Its reads work again: a new run starts (input.cpp).
+void tvk_input_reads_anew(TvkInput* in);
 // Takes fd, a regular file open for reading; path only helps the probe. A movie's
 // frames must be within the picture pixel cap. Reads go through watch until loaded.
 bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie, std::shared_ptr<KitLoadWatch> watch);
@@ -339,6 +350,9 @@ void tvk_pump_remove_sound(TvkSound* s);
 // counts once it has played on through a whole frame.
 void tvk_movie_frame_passed(TvkMovie* m);
 void tvk_sound_frame_passed(TvkSound* s);
+// Window thread: the movie or sound, playing, came to its end by itself.
+void tvk_movie_played_out(TvkMovie* m);
+void tvk_sound_played_out(TvkSound* s);
 // Whether a sample of the voice was mixed since it was made.
 bool tvk_voice_heard(TvkVoice* voice);
 

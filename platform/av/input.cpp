@@ -76,6 +76,23 @@ static size_t read_some(TvkInput* in, uint8_t* buf, size_t want, int* error) {
   }
 }
 
+// A failed read of a file playing: whether the file still answers tells a damaged spot
+// from a device gone. Asked before the error goes back, so the answer is in before the
+// item can end on it.
+static void note_read(TvkInput* in, size_t n, int error, int64_t at) {
+  bool failed = n == 0 && error != 0;
+  in->damaged = false;
+  in->read_failed = failed;
+  if (!failed || in->loading) return;
+  bool gone_for_the_test = in->fault_left == 0 && !in->fault_answers;
+  in->damaged = !gone_for_the_test && tvk_file_answers(in->path.c_str(), at);
+}
+
+void tvk_input_reads_anew(TvkInput* in) {
+  in->read_failed = false;
+  in->damaged = false;
+}
+
 static int file_read(void* opaque, uint8_t* buf, int size) {
   TvkInput* in = static_cast<TvkInput*>(opaque);
   if (interrupted(in)) return AVERROR_EXIT;
@@ -89,10 +106,11 @@ static int file_read(void* opaque, uint8_t* buf, int size) {
     return AVERROR_EXIT;
   }
   int error;
+  int64_t at = ftello(in->file);
   size_t n = read_some(in, buf, want, &error);
   kit_load_moved(watch);
   in->unproductive += int64_t(n);
-  in->read_failed = n == 0 && error != 0;
+  note_read(in, n, error, at);
   if (n > 0) return int(n);
   return error != 0 ? AVERROR(error) : AVERROR_EOF;
 }
@@ -203,6 +221,7 @@ static bool open_container(TvkInput* in, const char* path, bool movie) {
 }
 
 bool tvk_input_open(TvkInput* in, const char* path, int fd, bool movie, std::shared_ptr<KitLoadWatch> watch) {
+  in->path = path;
   in->watch = std::move(watch);
   in->loading = in->watch != nullptr;
   in->file = fd < 0 ? nullptr : fdopen(fd, "rb");

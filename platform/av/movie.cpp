@@ -143,7 +143,7 @@ void tvk_movie_free(TvkMovie* m) {
 
 static void restart_run(TvkMovie* m) {
   tvk_movie_stop_workers(m);
-  m->input.read_failed = false;
+  tvk_input_reads_anew(&m->input);
   m->run_start = m->restart_to;
   m->seek_input = true;  // on the demuxer: some containers read a lot to find the place
   tvk_movie_start_workers(m);
@@ -323,5 +323,8 @@ void tvk_movie_advance(TvkMovie* m) {
   double hold = shown_duration(m);
   double end = m->shown_early || hold > kLongestHold ? m->shown_clock + std::min(hold, kTailHold)
                                                      : m->current_time + hold;
-  if (sound_done && clock >= end) end_now(m, clock);
+  if (sound_done && clock >= end) {
+    end_now(m, clock);
+    tvk_movie_played_out(m);
+  }
 }

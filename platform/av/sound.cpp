@@ -96,7 +96,7 @@ void tvk_sound_run(TvkSound* s, double t) {
   tvk_sound_halt(s);
   if (t < 0) t = 0;
   s->stop = false;
-  s->input.read_failed = false;
+  tvk_input_reads_anew(&s->input);
   s->position = t;
   tvk_voice_reset(&s->voice, t);
   if (!tvk_audio_begin(&s->audio, t, 1.0)) {
@@ -127,6 +127,7 @@ bool tvk_sound_active(TvkSound* s) {
     s->position = tvk_sound_position(s);
     s->playing = false;
     s->voice.playing = false;
+    tvk_sound_played_out(s);
   }
   return s->playing;
 }

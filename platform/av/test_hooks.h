@@ -34,8 +34,10 @@ void tvk_test_read_seam(TvkReadSeam seam);
 // Load threads still running, released ones included.
 int tvk_test_loads_running();
 // The file behind a movie or sound handle: once after_bytes more bytes have been read
-// from it, every read fails with error (a disk pulled out). Below 0: reads work again.
-void tvk_test_fail_reads(int handle, int64_t after_bytes, int error);
+// from it, every read fails with error. Below 0: reads work again. Unless file_answers,
+// the file is taken to answer nothing more (a disk pulled out); with it, the file itself
+// is asked again (a bad sector on a disk that answers).
+void tvk_test_fail_reads(int handle, int64_t after_bytes, int error, bool file_answers = false);
 // Seconds without a new frame or sound after which a playing movie ends.
 void tvk_test_stall_seconds(double seconds);
 // The movie has a YUV texture (made by a draw that is not copied).

@@ -209,6 +209,13 @@ print(name, white)
 ' 2>/dev/null || echo "none 0"
 }
 
+# clip SECONDS FILE: a moving picture with a tone, about 1 Mbit/s, its index in front.
+clip() {
+  ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=320x240:rate=25:duration=$1" \
+    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$1" -c:v libx264 -preset veryfast -b:v 1M \
+    -pix_fmt yuv420p -c:a aac -ac 2 -movflags +faststart "$2"
+}
+
 # resume_path: the path the state file would resume, "" before it is first written.
 resume_path() {
   dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true

@@ -128,7 +128,8 @@ int fake_media_release(int handle);
 void fake_media_reset();
 void fake_media_tick(int64_t ms);             // positions advance with the clock
 // At each kit_key_state: an item that played since the last one, and was playing
-// then, has presented something (as the real kit counts it).
+// then, has presented something (as the real kit counts it); so has one that played
+// out to its end, within a frame or not.
 void fake_media_frame_passed();
 
 // ---- scripted movies and sounds (fake_media.cpp) ----
@@ -143,6 +144,7 @@ struct FakeMediaFile {
   bool fail = false;      // the load fails when it completes
   bool blank = false;     // plays its length without a picture or a sample to present
   int read_error_ms = -1; // playing reaches this point and its reads fail: it stops there
+  bool damaged = false;   // and the file still answers (a bad sector), else its disk is gone
 };
 
 // A loaded movie or sound and what the program did with it.

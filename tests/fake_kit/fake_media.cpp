@@ -128,6 +128,8 @@ void fake_media_tick(int64_t ms) {
     if (m.pos_ms >= end) {
       m.pos_ms = end;
       m.playing = false;
+      // Played out by itself: all it holds was shown, within a frame or not.
+      if (m.moved) m.presented = true;
     }
   }
 }
@@ -274,5 +276,6 @@ int kit_sound_volume(int level, int handle) {
 int kit_media_read_error(int handle) {
   FakeMediaObject* m = ready(handle);
   if (!m) return -1;
-  return m->read_failed ? 1 : 0;
+  if (!m->read_failed) return kReadsWork;
+  return m->file.damaged ? kReadsFailedHere : kReadsGone;
 }

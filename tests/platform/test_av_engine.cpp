@@ -1,7 +1,9 @@
 // The playback engine on the real kit: files as they come, frames as the main loop
 // runs them (the kit's frame start, the engine, a present, a wait).
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/layout.h"
 #include "app/startup.h"
@@ -9,6 +11,7 @@
 #include "library/folders.h"
 #include "library/startup.h"
 #include "playback/engine.h"
+#include "playback/picking.h"
 #include "playback/trace.h"
 #include "tests/platform/test_av_media.h"
 #include "tests/platform/test_sdl_fixture.h"
@@ -32,14 +35,15 @@ class AvEngine : public SdlKit {
     snprintf(extension_table[11], sizeof extension_table[11], ".wav");
     snprintf(state_path, sizeof state_path, "%s", (temp / "zt_save.dat").c_str());
   }
-  // Folder 0, in order, holding the one file.
-  void only_file(const char* name) {
+  // Folder 0, in order, holding the files in this order.
+  void in_order(std::initializer_list<const char*> names) {
     snprintf(folder_path[0], kPathSlot, "%s", tvk_media_dir().c_str());
-    snprintf(media_list[0][0], kPathSlot, "%s", tvk_media(name).c_str());
-    media_count[0] = 1;
+    media_count[0] = 0;
+    for (const char* name : names) snprintf(media_list[0][media_count[0]++], kPathSlot, "%s", tvk_media(name).c_str());
     folder_mode[0] = 1;
     recount_library();
   }
+  void only_file(const char* name) { in_order({name}); }
   void frame() {
     char keys[256];
     kit_key_state(keys);
@@ -99,4 +103,25 @@ TEST_F(AvEngine, WholeFilesPlayAndEndAsBefore) {
     ASSERT_TRUE(run_until(playing));  // tried again at once
     close_media();
   }
+}
+
+// However short, an item that shows its picture or plays its sound has played: each
+// ends as at its natural end and the folder goes on to the next with no click.
+TEST_F(AvEngine, ShortItemsPlayInTurnWithoutAHalt) {
+  Alarm alarm(120);
+  in_order({"one.mp4", "one_sound.mp4", "short.mp4", "short.wav", "good.mp4"});
+  std::vector<int> started;
+  int ended_playing = 0;
+  auto playing = [] { return media_state == kMediaMoviePlaying || media_state == kMediaSoundPlaying; };
+  bool was_playing = false;
+  ASSERT_TRUE(run_until([&] {
+    if (playing() && !was_playing) started.push_back(current_index);
+    if (!playing() && was_playing && media_state != kMediaFailed) ended_playing++;
+    was_playing = playing();
+    return media_state == kMediaFailed || started.size() == 6;
+  })) << started.size() << " started";
+  EXPECT_NE(media_state, kMediaFailed) << "halted on item " << current_index;
+  EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 4, 0}));
+  EXPECT_EQ(ended_playing, 5);
+  EXPECT_EQ(tries, 6);
 }

@@ -130,6 +130,44 @@ TEST_P(TvkMovieTest, HasPresentedOnceAFrameWentByWithItPlaying) {
   EXPECT_EQ(kit_media_presented(handle), 1);  // kept
 }
 
+// An item shorter than a frame of the window that plays out to its end before the next
+// frame begins has shown or played all it holds.
+struct ShortItem {
+  const char* file;
+  bool movie;
+};
+void PrintTo(const ShortItem& c, std::ostream* os) { *os << c.file; }
+class TvkShortItem : public ::testing::TestWithParam<ShortItem> {};
+
+TEST_P(TvkShortItem, PlayedOutWithinAFrameItHasPresented) {
+  Alarm alarm(60);
+  ASSERT_TRUE(tvk_start_kit());
+  const ShortItem& c = GetParam();
+  int h = c.movie ? tvk_load_movie_async(tvk_media(c.file)) : tvk_load_sound_async(tvk_media(c.file));
+  ASSERT_EQ(tvk_wait_loaded(h), 0);
+  char keys[256];
+  kit_key_state(keys);
+  if (c.movie) {
+    kit_movie_volume(0, h);
+    kit_movie_play(h, 1, 0);
+    ASSERT_TRUE(eventually([&] { return kit_movie_state(h) <= 0; }));
+  } else {
+    kit_sound_volume(0, h);
+    kit_sound_play(h, 1, 1);
+    ASSERT_TRUE(eventually([&] { return kit_sound_playing(h) == 0; }));
+  }
+  EXPECT_EQ(kit_media_presented(h), 1);
+  EXPECT_EQ(kit_release(h), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TvkShortItem,
+                         ::testing::Values(ShortItem{"one.mp4", true}, ShortItem{"one_sound.mp4", true},
+                                           ShortItem{"short.mp4", true}, ShortItem{"short.wav", false}),
+                         [](const auto& info) {
+                           std::string n = info.param.file;
+                           return n.replace(n.find('.'), 1, "_");
+                         });
+
 TEST(TvkMovie, OnlyMoviesAndSoundsPresent) {
   if (!tvk_start_kit()) GTEST_SKIP() << "no renderer";
   int picture = kit_load_image(tvk_media("picture.png").c_str(), 0);

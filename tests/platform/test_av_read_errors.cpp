@@ -3,7 +3,10 @@
 #include <errno.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "test_av_media.h"
+#include "test_sdl_fixture.h"
 
 namespace {
 
@@ -89,6 +92,52 @@ INSTANTIATE_TEST_SUITE_P(Items, TvkReadError,
                          [](const auto& info) {
                            std::string n = info.param.file;
                            return n.substr(n.find('.') + 1);
+                         });
+
+// Reads that fail at a spot of a file that still opens and reads elsewhere (a bad
+// sector): the file is damaged there. Taken from its folder, it answers nothing more.
+struct Damage {
+  Item item;
+  bool moved_away;  // the file is no longer where it was opened from when its reads fail
+};
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.item.file << (c.moved_away ? " moved away" : ""); }
+class TvkDamagedFile : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(TvkDamagedFile, StopsThereAndTellsWhetherTheFileStillAnswers) {
+  Alarm alarm(90);
+  const Damage& c = GetParam();
+  TempFolder folder;
+  std::string path = folder / c.item.file;
+  write_bytes(path, read_bytes(tvk_media(c.item.file)));
+  int h = c.item.movie ? tvk_load_movie_async(path) : tvk_load_sound_async(path);
+  ASSERT_EQ(tvk_wait_loaded(h), 0);
+  int length = c.item.movie ? int(int64_t(kit_movie_frames(h)) * kit_movie_frame_us(h) / 1000) : kit_sound_length(h);
+  if (c.moved_away) {
+    ASSERT_EQ(rename(path.c_str(), (folder / "elsewhere").c_str()), 0);
+  }
+  tvk_test_fail_reads(h, file_size(folder / (c.moved_away ? "elsewhere" : c.item.file)) / 10, EIO, true);
+  if (c.item.movie) {
+    kit_movie_volume(0, h);
+    kit_movie_play(h, 1, 0);
+    ASSERT_TRUE(movie_stops(h));
+  } else {
+    kit_sound_volume(0, h);
+    ASSERT_EQ(kit_sound_play(h, 1, 1), 0);
+    ASSERT_TRUE(sound_stops(h));
+  }
+  EXPECT_EQ(kit_media_read_error(h), c.moved_away ? kReadsGone : kReadsFailedHere);
+  int reached = c.item.movie ? kit_movie_tell(h) : kit_sound_tell(h);
+  EXPECT_LT(reached, length / 2) << "it stopped where its reads did, not at its end";
+  EXPECT_EQ(kit_release(h), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TvkDamagedFile,
+                         ::testing::Values(Damage{{"good.wav", false}, false}, Damage{{"read30.mp3", false}, false},
+                                           Damage{{"read30.mp4", true}, false}, Damage{{"good.wav", false}, true},
+                                           Damage{{"read30.mp4", true}, true}),
+                         [](const auto& info) {
+                           std::string n = info.param.item.file;
+                           return n.substr(n.find('.') + 1) + (info.param.moved_away ? "_moved_away" : "");
                          });
 
 // Made by cutting a file in the middle of its data: what it holds plays, and then it ends.

@@ -167,6 +167,29 @@ TEST(TvkSlowDevice, ALoadReleasedReadsNoMore) {
   tvk_test_read_seam(nullptr);
 }
 
+// A load released while its open waits on a waking disk (the next item asked for) reads
+// nothing of the file once the open comes back.
+TEST(TvkSlowDevice, ALoadReleasedDuringItsOpenReadsNothing) {
+  Alarm guard(120);
+  ASSERT_TRUE(tvk_start_kit());
+  tvk_media_dir();
+  device.open_ms = 1000;
+  device.bytes_per_second = 0;
+  device.stall_past = -1;
+  tvk_test_load_stall_seconds(kLoadStallSeconds);
+  tvk_test_read_seam(device_seam);
+  for (const char* file : {"good.mp4", "good.mp3"}) {
+    device.reads = 0;
+    int h = std::string(file).find(".mp3") != std::string::npos ? tvk_load_sound_async(tvk_media(file))
+                                                                 : tvk_load_movie_async(tvk_media(file));
+    ASSERT_TRUE(eventually([] { return device.reads >= 1; })) << file;
+    EXPECT_EQ(kit_release(h), 0);
+    EXPECT_TRUE(eventually([] { return tvk_test_loads_running() == 0; }));
+    EXPECT_EQ(device.reads, 1) << file << " was read after its release";
+  }
+  tvk_test_read_seam(nullptr);
+}
+
 // A 1080p movie on a share that reads 4 MB/s, several times its own rate, loads and
 // plays to its end.
 TEST(TvkSlowDevice, AFilmOnAShareFasterThanItsRatePlaysThrough) {

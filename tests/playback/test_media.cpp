@@ -1,6 +1,7 @@
 // The media state machine, frame by frame on the virtual clock.
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "playback/trace.h"
 #include "tests/playback/playback_fixture.h"
@@ -105,13 +106,38 @@ INSTANTIATE_TEST_SUITE_P(
     Items, PlaybackUnpresented,
     ::testing::Values(UnpresentedItem{"cut.mp4", 5000, -1, false, 2},   // unknown length: one frame's
                       UnpresentedItem{"empty.mp4", 0, 0, false, 3},     // over as it starts
-                      UnpresentedItem{"blank.mp4", 2000, 50, true, 2},  // runs with nothing to show
+                      UnpresentedItem{"blank.mp4", 2000, 50, true, 3},  // runs with nothing to show
                       UnpresentedItem{"empty.mp3", 0, -1, false, 3},
                       UnpresentedItem{"blank.mp3", 2000, -1, true, 3}),
     [](const ::testing::TestParamInfo<UnpresentedItem>& info) {
       std::string name = info.param.name;
       return name.replace(name.find('.'), 1, "_");
     });
+
+// However short, an item that shows its picture or plays its sound has played: each
+// ends as at its natural end and the in-order folder goes on with no press, also when
+// the window's frames are longer than the item.
+class PlaybackShortItems : public PlaybackTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlaybackShortItems, AnInOrderFolderPlaysThemAllInTurn) {
+  const int frame_ms = GetParam();
+  add_media(0, 1, "one.mp4", 40);     // one frame
+  add_media(0, 1, "three.mp4", 120);  // three frames
+  add_media(0, 1, "tick.mp3", 50);
+  add_media(0, 1, "movie.mp4", 2000);
+  std::vector<int> started;
+  bool was_playing = false;
+  for (int t = 0; t < 20000 && started.size() < 5 && media_state != kMediaFailed; t += frame_ms) {
+    frame(frame_ms);
+    if (is_playing() && !was_playing) started.push_back(current_index);
+    was_playing = is_playing();
+  }
+  EXPECT_NE(media_state, kMediaFailed) << "halted on " << current_index;
+  EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 0}));
+  EXPECT_EQ(fake_av.loads.size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLengths, PlaybackShortItems, ::testing::Values(17, 50, 150));
 
 // Items that play only a few frames have presented something: they end as before.
 TEST_F(PlaybackMedia, ShortItemsThatPlayedEndAsBefore) {

@@ -1,6 +1,9 @@
-// A movie or sound whose reads fail while it plays (its disk pulled out, a read
-// error) has not played out: its folder keeps its place, and the player halts.
+// A movie or sound whose reads fail while it plays and whose file no longer answers (its
+// disk pulled out) has not played out: its folder keeps its place, and the player halts.
+// One whose file still answers is damaged at that spot, and ends there.
 #include <sys/stat.h>
+
+#include <vector>
 
 #include "playback/trace.h"
 #include "tests/playback/playback_fixture.h"
@@ -104,6 +107,43 @@ TEST_P(PlaybackReadError, DiskStillGoneFailsAsAFailedLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, PlaybackReadError, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A file whose reads fail at a spot while the file still answers (a bad sector) is
+// damaged there: it ends there as at its natural end, its folder's point cleared and the
+// in-order folder on to the next file, pass after pass and never halting on it.
+class PlaybackDamagedFile : public PlaybackTest, public ::testing::WithParamInterface<ReadErrorCase> {};
+
+TEST_P(PlaybackDamagedFile, EndsThereAndTheFolderGoesOn) {
+  const ReadErrorCase& c = GetParam();
+  add_media(0, 1, std::string("01 first") + c.ext, 3000);
+  add_media(0, 1, std::string("02 damaged") + c.ext, 600000);
+  add_media(0, 1, std::string("03 third") + c.ext, 3000);
+  folder_interval[0] = c.interval;
+  const std::string damaged = std::string("/media/f0/02 damaged") + c.ext;
+  fake_av.files[damaged].read_error_ms = kErrorAtMs;
+  fake_av.files[damaged].damaged = true;
+  std::vector<int> started;
+  bool was_playing = false;
+  for (int t = 0; t < 3 * (kErrorAtMs + 10000) && started.size() < 7; t += 17) {
+    frame();
+    if (is_playing() && !was_playing) started.push_back(current_index);
+    if (!is_playing() && was_playing && current_index == 1) {
+      EXPECT_EQ(engine_trace[kTraceEnd], kEndDamagedThere);
+      EXPECT_EQ(folder_resume_seconds[0], 0);
+      EXPECT_EQ(folder_position[0], 2);
+    }
+    was_playing = is_playing();
+    ASSERT_NE(media_state, kMediaFailed) << "halted at " << t << " ms";
+  }
+  EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
+  FakeMediaObject* m = playing();
+  ASSERT_NE(m, nullptr);
+  EXPECT_LE(m->seek_ms, 0) << "not started again at a point kept";
+  EXPECT_LE(m->seek_frames, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, PlaybackDamagedFile, ::testing::Values(kCases[0], kCases[1], kCases[3]),
                          [](const auto& info) { return std::string(info.param.label); });
 
 class PlaybackStopsShort : public PlaybackTest, public ::testing::WithParamInterface<const char*> {};

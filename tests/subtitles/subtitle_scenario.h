@@ -28,6 +28,7 @@
 struct SrtCue {
   int start_ms;  // as written in the file
   std::vector<std::string> lines;
+  int end_ms = -1;  // -1: 900 ms after the start
 };
 
 // hh:mm:ss,mmm
@@ -41,7 +42,7 @@ inline std::string srt_file(const std::vector<SrtCue>& cues) {
   std::string s;
   int n = 1;
   for (const SrtCue& cue : cues) {
-    s += std::to_string(n++) + "\r\n" + srt_time(cue.start_ms) + " --> " + srt_time(cue.start_ms + 900) + "\r\n";
+    s += std::to_string(n++) + "\r\n" + srt_time(cue.start_ms) + " --> " + srt_time(cue.end_ms >= 0 ? cue.end_ms : cue.start_ms + 900) + "\r\n";
     for (const std::string& line : cue.lines) s += line + "\r\n";
     s += "\r\n";
   }

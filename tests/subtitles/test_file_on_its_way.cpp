@@ -48,6 +48,39 @@ TEST_F(FileOnItsWay, CuesStartWhenTheFileIsInFromWhereTheMovieIs) {
   EXPECT_LT(shown[0].at_ms, 11400 + 400) << "at its time, as the position is polled";
 }
 
+// A file that comes in late shows the cue that covers the movie's position, however long
+// before it began, as well as the cues a jump there shows again; a cue already over does
+// not show.
+struct LateCase {
+  const char* name;
+  std::vector<SrtCue> cues;
+  std::vector<std::string> shown;  // from the file's coming in to 31 s
+};
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+class FileComesLate : public FileOnItsWay, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(FileComesLate, TheCueThatCoversThePositionShows) {
+  hold_disk();
+  ASSERT_TRUE(start_movie(GetParam().cues, 120000));
+  shown_until([&] { return movie_position() >= 15000; });
+  let_disk_go();
+  std::vector<Shown> shown = shown_until([&] { return movie_position() >= 31000; });
+  EXPECT_EQ(texts(shown), GetParam().shown);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_LT(shown[0].at_ms, 16000) << "as the file came in";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cues, FileComesLate,
+    ::testing::Values(
+        LateCase{"long_cue", {{500, {"long"}, 30000}, {30500, {"next"}}}, {"long", "next"}},
+        LateCase{"over_long_before", {{500, {"short"}, 2000}, {16000, {"next"}}}, {"next"}},
+        LateCase{"covering_one_among_others",
+                 {{500, {"long"}, 30000}, {2000, {"short"}, 4000}, {13000, {"recent"}}, {30500, {"next"}}},
+                 {"long", "recent", "next"}},
+        LateCase{"covering_and_recent", {{12000, {"recent"}, 17000}, {30500, {"next"}}}, {"recent", "next"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FileOnItsWay, AJumpWhileTheFileIsOnItsWayIsWhereItsCuesStart) {
   hold_disk();
   ASSERT_TRUE(start_movie({{30000, {"before the jump"}}, {58000, {"just before"}}, {63000, {"after"}}}, 120000));

@@ -1,6 +1,7 @@
 // Reading .srt files into the cue table: small files beside a media path.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -251,6 +252,31 @@ TEST(SrtFile, SubtitlePathPast259BytesIsNotOpened) {
   tree.file(folder + std::string(room - 2, 'n') + ".sr", numbered_cues(1));
   read_subtitles(bare);
   EXPECT_EQ(subtitles_found, 0);
+}
+
+// The end time comes after the arrow, read as the start is; a line without an arrow or
+// without a time after it tells none.
+TEST(SrtFile, EndTimeIsReadAfterTheArrow) {
+  struct Case {
+    const char* line;
+    int start;
+    int end;
+  };
+  const Case cases[] = {
+      {"00:00:00,500 --> 00:00:30,000", 0, 30000},
+      {"01:02:03,400 --> 01:02:05,900", 3723400 - 600, 3725900},
+      {"00:00:05,000-->00:00:07,250", 4400, 7250},
+      {"00:00:05,000   -->   00:00:07,250", 4400, 7250},
+      {"00:00:05,000", 4400, 0},
+      {"00:00:05,000 -->", 4400, 0},
+      {"00:00:05,000 --> x", 4400, 0},
+  };
+  for (const Case& c : cases) {
+    char line[kCueTextSlot] = {};
+    snprintf(line, sizeof line, "%s", c.line);
+    EXPECT_EQ(read_cue_time(line), c.start) << c.line;
+    EXPECT_EQ(read_cue_end(line), c.end) << c.line;
+  }
 }
 
 }  // namespace

@@ -115,20 +115,41 @@ TEST_F(Dispatcher, AShortCooldownRunsDownWithFrameTime) {
 }
 
 TEST_F(Dispatcher, APressDuringALoadComesBackUntouchedAndActsAfterIt) {
-  media_on = 1;
-  media_history_cursor = 3;
   load_kind = kLoadMovie;
   run_sequence({
-      {true, -1, kCmdNextItem, kCmdNextItem, 0},
-      {true, -1, kCmdNextItem, kCmdNextItem, 0},
+      {true, -1, kCmdRepeat, kCmdRepeat, 0},
+      {true, -1, kCmdRepeat, kCmdRepeat, 0},
   });
-  EXPECT_EQ(media_history_cursor, 3) << "held back, not carried out";
+  EXPECT_EQ(repeat_on, 0) << "held back, not carried out";
   load_kind = kLoadNone;
-  run_sequence({{true, -1, kCmdNextItem, kCmdNextItem, 250}});
-  EXPECT_EQ(media_history_cursor, 2);
+  run_sequence({{true, -1, kCmdRepeat, kCmdRepeat, 250}});
+  EXPECT_EQ(repeat_on, 1);
   // A running cooldown still answers busy during a load.
   load_kind = kLoadImage;
-  run_sequence({{true, -1, kCmdNextItem, kCmdBusy, 250 - kFrameMs}});
+  run_sequence({{true, -1, kCmdRepeat, kCmdBusy, 250 - kFrameMs}});
+}
+
+// Next and previous item are carried out during any load, from a key or a button: a
+// load that waits on its disk does not hold the channel. Their cooldown still holds.
+TEST_F(Dispatcher, NextAndPreviousItemActDuringALoad) {
+  struct Case {
+    int load;
+    int key, button;
+    int command;
+    int cursor;  // from 3
+  };
+  const Case cases[] = {
+      {kLoadMovie, kCmdNextItem, 0, kCmdNextItem, 2},      {kLoadSound, -1, kCmdNextItem, kCmdNextItem, 2},
+      {kLoadImage, kCmdPreviousItem, 0, kCmdPreviousItem, 4}, {kLoadMovie, -1, kCmdPreviousItem, kCmdPreviousItem, 4},
+  };
+  for (const Case& c : cases) {
+    media_on = 1;
+    media_history_cursor = 3;
+    command_cooldown = 0;
+    load_kind = c.load;
+    run_sequence({{true, c.key, c.button, c.command, 250}, {true, -1, c.button, kCmdBusy, 250 - kFrameMs}});
+    EXPECT_EQ(media_history_cursor, c.cursor) << c.command << " during load " << c.load;
+  }
 }
 
 TEST_F(Dispatcher, DoubleClickPageFourClickAndWindowLevelCommands) {

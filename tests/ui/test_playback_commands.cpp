@@ -32,6 +32,46 @@ class PlaybackCommands : public PlaybackTest {
 
 }  // namespace
 
+// Next and previous while the chosen item's load waits on its disk: the load is given up
+// (the kit is told, so it reads no more) and the step is taken as from a playing item.
+// Other commands wait for the load.
+struct GiveUpCase {
+  int command;
+  const char* plays;
+  int position;  // the in-order position then
+};
+void PrintTo(const GiveUpCase& c, std::ostream* os) { *os << c.command; }
+class PlaybackCommandsDuringALoad : public PlaybackCommands, public ::testing::WithParamInterface<GiveUpCase> {};
+
+TEST_P(PlaybackCommandsDuringALoad, NextAndPreviousGiveUpALoadThatWaits) {
+  const GiveUpCase& c = GetParam();
+  play_folder(4, 5000);
+  fake_av.files["/media/f0/m1.mp4"].load_polls = 1000000;  // a disk that does not wake
+  command(kCmdNextItem);
+  ASSERT_TRUE(run_until([] { return load_kind == kLoadMovie; }, 1000));
+  const int stuck = media_handle;
+  run_ms(500);
+  ASSERT_EQ(load_kind, kLoadMovie) << "still waiting";
+  EXPECT_EQ(command(kCmdRepeat), kCmdRepeat);
+  EXPECT_EQ(repeat_on, 0) << "other commands wait";
+  // A stored point the waiting item was to start at goes with it.
+  resume_pending = 1;
+  resume_ms = 3000;
+  EXPECT_EQ(command(c.command), c.command);
+  EXPECT_EQ(command_cooldown, 250);
+  EXPECT_EQ(fake_media_find(stuck), nullptr) << "the load was released";
+  EXPECT_EQ(load_kind, kLoadNone);
+  EXPECT_EQ(resume_pending, 0);
+  EXPECT_EQ(next_played(), c.plays);
+  EXPECT_EQ(folder_position[0], c.position);
+  EXPECT_EQ(playing()->seek_frames, 0) << "from its start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PlaybackCommandsDuringALoad,
+                         ::testing::Values(GiveUpCase{kCmdNextItem, "m2.mp4", 2},
+                                           GiveUpCase{kCmdPreviousItem, "m0.mp4", 0}),
+                         [](const auto& info) { return info.param.command == kCmdNextItem ? "next" : "previous"; });
+
 TEST_F(PlaybackCommands, SeekSteps) {
   struct Case {
     int command;
