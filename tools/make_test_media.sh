@@ -183,6 +183,10 @@ drawtext=fontfile=$font:fontsize=$2:fontcolor=0xC02020:box=1:boxcolor=0x20A040:x
 fine 1280x720 12 fine_down
 fine 576x324 9 fine_up
 rm fine.txt
+# Black and white columns three pixels wide, the size of the placement tests' window,
+# lossless: drawn pixel for pixel only black and white show, scaled with a filter greys.
+ff -f lavfi -i "color=c=black:size=320x240:rate=10:duration=2,format=yuv420p,geq=lum='if(lt(mod(X\,6)\,3)\,16\,235)':cb=128:cr=128" \
+   -c:v libx264 -qp 0 -pix_fmt yuv420p columns.mp4
 
 # Files that must load in bounded memory and time, whatever they claim.
 # Unfinished downloads: zeros where the sound would be (sparse: nothing on disk),

@@ -1,7 +1,8 @@
 // The slideshow's picture, drawn by the program's own placement on the real kit, is
 // filtered in every placement that scales it (fit, zoom, turned, mirrored) and so is
 // its frame decoration: where two stripes meet, pixels blend. Shown at its own size it
-// stays pixel for pixel.
+// stays pixel for pixel. So is a movie, on a renderer that draws on the CPU (the
+// window copy) and on a GPU (its YUV texture), the corner movie over pictures too.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "display/placement.h"
 #include "playback/engine.h"
 #include "playback/slideshow.h"
+#include "tests/platform/test_av_media.h"
 #include "tests/platform/test_sdl_fixture.h"
 #include "ui/key_map.h"
 #include "ui/sheet.h"
@@ -40,6 +42,10 @@ class PlacementFilter : public SdlKit {
     engine_angle = 0.0;
     fit_mode = 0;
   }
+  void TearDown() override {
+    sdl_test_renderer_software(-1);
+    SdlKit::TearDown();
+  }
 
   // Pixels of the window neither red nor green nor black: blends of the two.
   int blended_after(int turn, int mirrored, int zoom, int frame) {
@@ -56,6 +62,29 @@ class PlacementFilter : public SdlKit {
     kit_present();
     int n = 0;
     for (uint32_t p : px) n += red(p) > 16 && red(p) < 240 && green(p) > 16 && green(p) < 240;
+    return n;
+  }
+
+  // Grey pixels of the window after the movie is drawn as the program places it, in
+  // the middle or in the corner.
+  int greys_after(int turn, int mirrored, int zoom, bool corner) {
+    rotation = turn;
+    mirror = mirrored;
+    zoom_percent = zoom;
+    frame_mode = 0;
+    compute_movie_fit();
+    kit_set_target(kBackBuffer);
+    kit_clear_target();
+    if (corner) {
+      draw_corner_movie();
+    } else {
+      draw_content(0);
+    }
+    std::vector<uint32_t> px(kWindowW * kWindowH);
+    EXPECT_EQ(sdl_read_pixels(kBackBuffer, 0, 0, kWindowW, kWindowH, px.data()), 0);
+    kit_present();
+    int n = 0;
+    for (uint32_t p : px) n += red(p) > 32 && red(p) < 224;
     return n;
   }
 };
@@ -95,6 +124,45 @@ TEST_F(PlacementFilter, ScaledPicturesAndTheirFramesBlend) {
     kit_release(frame_images[0]);
     kit_release(image_handle);
   }
+}
+
+// A movie of black and white columns three pixels wide, the window's size. Drawn at its
+// own size after scaled draws it shows the columns as they are (a YUV texture whose
+// sampling was changed between draws showed one grey).
+TEST_F(PlacementFilter, ScaledMoviesBlendWhereverTheyAreDrawn) {
+  struct Case {
+    const char* name;
+    int turn, mirrored, zoom;
+    bool corner, blends;
+  };
+  const Case cases[] = {
+      {"zoomed out", 0, 0, 60, false, true},
+      {"zoomed in", 0, 0, 130, false, true},
+      {"mirrored and upside down", 2, 1, 60, false, true},
+      {"turned", 1, 0, 100, false, true},
+      {"in the corner", 0, 0, 100, true, true},
+      {"its own size", 0, 0, 100, false, false},
+      {"its own size, upside down", 2, 0, 100, false, false},
+  };
+  media_handle = kit_load_image(tvk_media("columns.mp4").c_str(), 0);
+  ASSERT_NE(media_handle, -1);
+  ASSERT_EQ(kit_image_size(media_handle, &movie_width, &movie_height), 0);
+  image_mode = 2;
+  media_on = 1;
+  media_state = kMediaMoviePlaying;
+  for (int software : {0, 1}) {
+    sdl_test_renderer_software(software);
+    for (const Case& c : cases) {
+      int greys = greys_after(c.turn, c.mirrored, c.zoom, c.corner);
+      if (c.blends) {
+        EXPECT_GT(greys, kWindowH) << c.name << (software ? ", copied" : ", from the texture");
+      } else {
+        EXPECT_EQ(greys, 0) << c.name << (software ? ", copied" : ", from the texture");
+      }
+    }
+  }
+  kit_release(media_handle);
+  media_handle = -1;
 }
 
 }  // namespace
