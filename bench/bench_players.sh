@@ -166,8 +166,8 @@ drawtext=fontfile=$font:fontsize=$2:fontcolor=0xC02020:box=1:boxcolor=0x20A040:x
     "$work/$4_lanczos.png"
 }
 
-# quality_shot PLAYER FILE PNG: the player's window 6 s after its start, the pointer
-# out of the way.
+# quality_shot PLAYER FILE PNG: the player's window 10 s after its start (on a busy
+# machine a player may take 6 s to its first picture), the pointer out of the way.
 quality_shot() {
   local pid home=""
   xdotool mousemove 1910 1070
@@ -184,7 +184,7 @@ quality_shot() {
     ffplay) ffplay -hide_banner -loglevel error -an -x 1440 -y 810 -left 0 -top 0 "$2" >/dev/null 2>&1 &
       pid=$! ;;
   esac
-  sleep 6
+  sleep 10
   ffmpeg -nostdin -hide_banner -loglevel error -y -f x11grab -video_size 1440x810 -i "$DISPLAY+0,0" \
     -frames:v 1 "$3"
   kill "$pid" 2>/dev/null || true
@@ -226,7 +226,7 @@ for source, label in (("fine_1080p", "1920x1080 shown smaller"), ("fine_480p", "
     for p in players:
         r = next((r for r in rows if r[0] == source and r[1] == p), None)
         v = dict(zip(r[2::2], r[3::2])) if r else {}
-        cells.append(f"{float(v['ssim']):.3f} / {v['psnr']}" if "ssim" in v and "psnr" in v else "-")
+        cells.append(f"{float(v['ssim']):.3f} / {float(v['psnr']):.1f}" if "ssim" in v and "psnr" in v else "-")
     print(f"| {label} | " + " | ".join(cells) + " |")
 PY
 }
@@ -348,8 +348,8 @@ print()
 names = "/".join(players)
 print("| file | " + " | ".join(f"{p} CPU" for p in players) + " | decode floor CPU "
       "| tasvile/floor | tasvile/mpv | tasvile/ffplay" + (" | tasvile/before" if "before" in players else "")
-      + f" | RSS {names} | first picture {names} | frame hold p99 ms {names} |")
-print("|---" * (len(players) + 8 + ("before" in players)) + "|")
+      + f" | RSS {names} | RSS tasvile/mpv | first picture {names} | frame hold p99 ms {names} |")
+print("|---" * (len(players) + 9 + ("before" in players)) + "|")
 for file in dict.fromkeys(r[0] for r in rows):
     c = {p: med(file, p, 2) for p in players + ["floor"]}
     m = [med(file, p, 3) / 1024 for p in players]
@@ -360,7 +360,8 @@ for file in dict.fromkeys(r[0] for r in rows):
     to_before = f" | {ratio(c['tasvile'], c['before'])}" if "before" in players else ""
     print(f"| {file} | " + " | ".join(f"{c[p]:.1f}" for p in players) + f" | {c['floor']:.1f} "
           f"| {ratio(c['tasvile'], c['floor'])} | {ratio(c['tasvile'], c['mpv'])} "
-          f"| {ratio(c['tasvile'], c['ffplay'])}{to_before} | {each(m, '%.0f')} | {first} | {hold} |")
+          f"| {ratio(c['tasvile'], c['ffplay'])}{to_before} | {each(m, '%.0f')} | {ratio(m[0], m[players.index('mpv')])} "
+          f"| {first} | {hold} |")
 print()
 print(f"decode floor: ffmpeg -t {seconds} -i FILE -f null - (sound and pictures decoded, nothing shown)")
 print("sound row: mpv with a window (--force-window=yes), ffplay without one (-nodisp)")
