@@ -1,15 +1,15 @@
 // What a drawn movie frame costs, and what it shows, on the two ways the kit draws it:
-// the YUV texture drawn scaled by the renderer, and (on a software renderer) the frame
-// scaled once on the CPU and copied into the window 1:1.
+// the YUV texture drawn scaled by the renderer (bilinear), and (on a software renderer)
+// the frame scaled once on the CPU (bicubic) and copied into the window 1:1.
 //
 // First the same frames drawn both ways, fitted in the window as the player draws a
-// movie (upright, mirrored, upside down and small in the corner): the largest
-// difference of a colour channel between the two, and how many pixels differ by more
-// than 8 levels. Then SECONDS of real-time play each way, a frame drawn whenever a new
-// one is due: the CPU milliseconds per drawn frame of the window thread (and of it, in
-// the draw calls, which make and upload the copy, and in the present, which clears,
-// draws or copies and shows), of the renderer's own threads (llvmpipe) and of the rest
-// (decoding, sound).
+// movie (upright, mirrored, upside down, turned, zoomed and small in the corner): how
+// far apart the two pictures are (PSNR, and the largest difference of a colour channel
+// where the picture is flat, which a wrong matrix or range would show). Then SECONDS of
+// real-time play each way, a frame drawn whenever a new one is due: the CPU milliseconds
+// per drawn frame of the window thread (and of it, in the draw calls, which make and
+// upload the copy, and in the present, which clears, draws or copies and shows), of the
+// renderer's own threads (llvmpipe) and of the rest (decoding, sound).
 // Usage: bench_movie_frame FILE [seconds, default 10] [width height, default 1440 810]
 // (a Release build, on a display with Mesa's software renderer: Xvfb).
 #include <dirent.h>
@@ -79,10 +79,14 @@ struct Placement {
   bool corner;
 };
 
+constexpr double kQuarterTurn = 1.5708;  // the player's own angle
+
 // As the player draws a movie: centred and fitted, turned and mirrored about the
 // centre; or small at the top-left.
 void draw(int movie, int w, int h, const Placement& p) {
-  double fit = std::min(static_cast<double>(win_w) / w, static_cast<double>(win_h) / h);
+  bool turned = std::fabs(std::sin(p.angle)) > 0.5;
+  double fit = turned ? std::min(static_cast<double>(win_w) / h, static_cast<double>(win_h) / w)
+                      : std::min(static_cast<double>(win_w) / w, static_cast<double>(win_h) / h);
   kit_set_target(kBackBuffer);
   kit_clear_target();
   kit_blend(kBlendPremultiplied, 255);
@@ -102,12 +106,17 @@ int channel_difference(uint32_t a, uint32_t b) {
   return d;
 }
 
-// Whether the centre of pixel i falls within a twentieth of a frame pixel of the
-// boundary between two of the frame's n pixels, the quad spanning [from, to): there
-// nearest sampling may take either, and the two ways differ by their float rounding.
-bool near_boundary(int i, double from, double to, int n) {
-  double at = (i + 0.5 - from) / (to - from) * n;
-  return std::fabs(at - std::round(at)) < 0.05;
+// No channel varies by more than 2 levels within 4 pixels: past either filter's edges.
+bool flat(const std::vector<uint32_t>& px, int x, int y) {
+  constexpr int kReach = 4, kLevels = 2;
+  if (x < kReach || y < kReach || x >= win_w - kReach || y >= win_h - kReach) return false;
+  uint32_t centre = px[static_cast<size_t>(y) * win_w + x];
+  for (int dy = -kReach; dy <= kReach; dy += 2) {
+    for (int dx = -kReach; dx <= kReach; dx += 2) {
+      if (channel_difference(px[static_cast<size_t>(y + dy) * win_w + x + dx], centre) > kLevels) return false;
+    }
+  }
+  return true;
 }
 
 std::vector<uint32_t> window_pixels() {
@@ -119,19 +128,18 @@ std::vector<uint32_t> window_pixels() {
 void compare(int movie, int w, int h) {
   const Placement placements[] = {{"fitted", 1.0, 0.0, 0, false},
                                   {"mirrored", 1.0, 0.0, 1, false},
-                                  {"upside down", 1.0, 3.1416, 0, false},
+                                  {"upside down", 1.0, 2 * kQuarterTurn, 0, false},
+                                  {"turned", 1.0, kQuarterTurn, 0, false},
                                   {"zoomed 130%", 1.3, 0.0, 0, false},
                                   {"corner", 0.26, 0.0, 0, true}};
   int frames = std::max(kit_movie_frames(movie), 1);
-  printf("the same frames drawn both ways (%dx%d window): largest channel difference, pixels over 8\n"
-         "levels apart, and the largest difference where no pixel centre lies within a twentieth of\n"
-         "a frame pixel of the boundary between two (there either frame pixel is the nearest)\n",
+  printf("the same frames drawn both ways (%dx%d window): PSNR of the copy against the texture, and the\n"
+         "largest channel difference over the flat parts of the picture\n",
          win_w, win_h);
   for (const Placement& p : placements) {
-    int largest = 0, largest_away = 0;
-    double fit = std::min(static_cast<double>(win_w) / w, static_cast<double>(win_h) / h) * p.scale;
-    double left = p.corner ? 0 : win_w / 2.0 - (w / 2) * fit, top = p.corner ? 0 : win_h / 2.0 - (h / 2) * fit;
-    long over = 0;
+    int largest_flat = 0;
+    double squares = 0;
+    long samples = 0, flat_pixels = 0;
     int copies = 0;
     for (int k = 1; k <= 3; k++) {
       kit_movie_seek_frame(movie, frames * k / 4);
@@ -150,17 +158,20 @@ void compare(int movie, int w, int h) {
       kit_present();
       copies += sdl_window_copies() - made;
       for (size_t i = 0; i < before.size(); i++) {
-        int d = channel_difference(before[i], after[i]);
-        largest = std::max(largest, d);
-        if (d > 8) over++;
+        for (int shift = 0; shift < 24; shift += 8) {
+          double d = static_cast<double>(before[i] >> shift & 255) - static_cast<double>(after[i] >> shift & 255);
+          squares += d * d;
+          samples++;
+        }
         int x = static_cast<int>(i % win_w), y = static_cast<int>(i / win_w);
-        if (!near_boundary(x, left, left + w * fit, w) && !near_boundary(y, top, top + h * fit, h)) {
-          largest_away = std::max(largest_away, d);
+        if ((before[i] & 0xFFFFFF) != 0 && flat(before, x, y)) {
+          flat_pixels++;
+          largest_flat = std::max(largest_flat, channel_difference(before[i], after[i]));
         }
       }
     }
-    printf("  %-12s largest %3d, over 8: %7ld of %ld pixels; away from frame pixel boundaries largest %3d%s\n",
-           p.name, largest, over, 3L * win_w * win_h, largest_away,
+    double psnr = squares > 0 ? 10 * std::log10(255.0 * 255.0 * samples / squares) : 99;
+    printf("  %-12s PSNR %5.1f dB; flat: largest %3d over %ld pixels%s\n", p.name, psnr, largest_flat, flat_pixels,
            copies ? "" : " (not copied: both drawn from the YUV texture)");
   }
 }

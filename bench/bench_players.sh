@@ -13,9 +13,10 @@
 # mpv --no-video (see still_sound_case); last, the first picture of a start from the
 # folders beside the peers given the file (see start_case).
 #
-# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [pictures|movies|still|start]
+# Usage: bash bench/bench_players.sh [build dir (a Release build)] [seconds, default 30] [pictures|movies|quality|still|start]
 # With "pictures" (or "slideshow") only the two picture cases run, with "movies" only the
-# movie table, with "still" one picture left up and a sound under a still picture, with
+# movie table and the scaled quality beside it, with "quality" only that (see
+# quality_case), with "still" one picture left up and a sound under a still picture, with
 # "start" only the first picture from a folder start (see start_case).
 # The movie table has the decode floor beside the players (see run_floor).
 # With BEFORE set to another build dir (say main's), the movie table, the picture cases,
@@ -330,6 +331,101 @@ if [ "${3:-}" = start ]; then
   exit 0
 fi
 
+# ---- a scaled movie beside mpv and ffplay: how close to a lanczos scaling ----------
+# Fine diagonal lines and small text, the same in every frame (lossless H.264), from a
+# 1080p source (shown smaller) and a 480p one (shown larger) in the 1440 x 810 window:
+# a screenshot of each player's window (x11grab) against the frame scaled to 1440 x 810
+# by ffmpeg's lanczos filter, by ffmpeg's ssim and psnr filters (all three channels).
+quality_media() {  # SIZE FONT-SIZE MATRIX NAME
+  local font lines
+  font=$(fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null || echo /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+  lines="if(lt(mod(X+Y\,17)\,1)\,30\,if(lt(mod(X-2*Y+100000\,29)\,1)\,60\,p(X\,Y)))"
+  [ -f "$work/fine.txt" ] || for i in $(seq 80); do
+    echo "$i: the quick brown fox jumps over the lazy dog, 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+  done >"$work/fine.txt"
+  ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "color=c=0xE8E0D0:size=$1:rate=30:duration=20,
+format=yuv420p,geq=lum='$lines':cb='p(X,Y)':cr='p(X,Y)',
+drawtext=fontfile=$font:fontsize=$2:fontcolor=0x101010:x=4:y=4:textfile=$work/fine.txt,
+drawtext=fontfile=$font:fontsize=$2:fontcolor=0xC02020:box=1:boxcolor=0x20A040:x=w/3:y=h/2:text='red on green'" \
+    -c:v libx264 -qp 0 -pix_fmt yuv420p -colorspace "$3" "$work/$4.mp4"
+  local matrix=$3
+  [ "$matrix" = bt470bg ] && matrix=bt601
+  ffmpeg -nostdin -hide_banner -loglevel error -y -i "$work/$4.mp4" -frames:v 1 \
+    -vf "scale=1440:810:flags=lanczos+accurate_rnd+full_chroma_int:in_color_matrix=$matrix:in_range=tv,format=rgb24" \
+    "$work/$4_lanczos.png"
+}
+
+# quality_shot PLAYER FILE PNG: the player's window 10 s after its start (on a busy
+# machine a player may take 6 s to its first picture), the pointer out of the way.
+quality_shot() {
+  local pid home=""
+  xdotool mousemove 1910 1070
+  case $1 in
+    tasvile|before)
+      home=$(tasvile_home)
+      local program="$build/tasvile"
+      [ "$1" = before ] && program="$before/tasvile"
+      (cd "$home/run" && exec env -u XDG_CONFIG_HOME HOME="$home" "$program" "$2" >/dev/null 2>&1) &
+      pid=$! ;;
+    mpv) mpv --no-config --really-quiet --vo=gpu --gpu-sw=yes --hwdec=no --ao=null --geometry=1440x810+0+0 \
+           --osc=no "$2" >/dev/null 2>&1 &
+      pid=$! ;;
+    ffplay) ffplay -hide_banner -loglevel error -an -x 1440 -y 810 -left 0 -top 0 "$2" >/dev/null 2>&1 &
+      pid=$! ;;
+  esac
+  sleep 10
+  ffmpeg -nostdin -hide_banner -loglevel error -y -f x11grab -video_size 1440x810 -i "$DISPLAY+0,0" \
+    -frames:v 1 "$3"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  [ -n "$home" ] && rm -rf "$home"
+  return 0
+}
+
+quality_case() {
+  local results="$work/quality" source p shot line
+  local players=(tasvile mpv ffplay)
+  [ -n "$before" ] && players=(tasvile before mpv ffplay)
+  quality_media 1920x1080 16 bt709 fine_1080p
+  quality_media 854x480 11 bt470bg fine_480p
+  : >"$results"
+  for source in fine_1080p fine_480p; do
+    for p in "${players[@]}"; do
+      echo "scaled quality: $p $source" >&2
+      shot="$work/shot-$p-$source.png"
+      quality_shot "$p" "$work/$source.mp4" "$shot"
+      line=$(ffmpeg -nostdin -hide_banner -i "$shot" -i "$work/${source}_lanczos.png" -lavfi \
+        "[0:v]split[a][b];[1:v]split[c][d];[a][c]ssim;[b][d]psnr" -f null - 2>&1 |
+        sed -n -e 's/.*SSIM .*All:\([0-9.]*\).*/ssim \1/p' -e 's/.*PSNR .*average:\([0-9.inf]*\).*/psnr \1/p' | tr '\n' ' ')
+      echo "$source $p $line" >>"$results"
+    done
+  done
+  python3 - "$results" <<'PY'
+import sys
+rows = [line.split() for line in open(sys.argv[1])]
+print()
+print("A scaled movie against the same frame scaled by lanczos (fine lines and small text, 1440x810 window):")
+print("SSIM / PSNR dB of a screenshot of each player's window")
+print()
+players = list(dict.fromkeys(r[1] for r in rows))
+print("| source | " + " | ".join(players) + " |")
+print("|---" * (len(players) + 1) + "|")
+for source, label in (("fine_1080p", "1920x1080 shown smaller"), ("fine_480p", "854x480 shown larger")):
+    cells = []
+    for p in players:
+        r = next((r for r in rows if r[0] == source and r[1] == p), None)
+        v = dict(zip(r[2::2], r[3::2])) if r else {}
+        cells.append(f"{float(v['ssim']):.3f} / {float(v['psnr']):.1f}" if "ssim" in v and "psnr" in v else "-")
+    print(f"| {label} | " + " | ".join(cells) + " |")
+PY
+}
+
+if [ "${3:-}" = quality ]; then
+  start_x
+  quality_case
+  exit 0
+fi
+
 if [ "${3:-}" = pictures ] || [ "${3:-}" = slideshow ]; then
   start_x
   slideshow_case
@@ -350,6 +446,7 @@ movie() {  # NAME SIZE VIDEO-CODEC-OPTIONS...
 echo "making the media ($length s each)..." >&2
 movie h264_1080p.mp4 1920x1080 -c:v libx264 -preset veryfast
 movie h264_720p.mp4 1280x720 -c:v libx264 -preset veryfast
+movie h264_480p.mp4 854x480 -c:v libx264 -preset veryfast
 movie hevc_1080p.mp4 1920x1080 -c:v libx265 -preset ultrafast -tag:v hvc1 -x265-params log-level=error
 movie vp9_720p.mp4 1280x720 -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -b:v 2M
 SVT_LOG=1 movie av1_720p.mp4 1280x720 -c:v libsvtav1 -preset 10  # SVT_LOG=1: the encoder's errors only
@@ -358,7 +455,9 @@ for fps in 24 60; do
      -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$work/h264_720p_${fps}fps.mp4"
 done
 ff -f lavfi -i "$tone" -ac 2 -c:a libmp3lame -b:a 192k "$work/sound.mp3"
-files=(h264_1080p.mp4 h264_720p.mp4 hevc_1080p.mp4 vp9_720p.mp4 av1_720p.mp4 sound.mp3)
+files=(h264_1080p.mp4 h264_720p.mp4 h264_480p.mp4 hevc_1080p.mp4 vp9_720p.mp4 av1_720p.mp4 sound.mp3)
+# MOVIE_FILES (names from the list above) runs only those rows.
+[ -n "${MOVIE_FILES:-}" ] && read -r -a files <<<"$MOVIE_FILES"
 
 start_x
 
@@ -438,8 +537,8 @@ print()
 names = "/".join(players)
 print("| file | " + " | ".join(f"{p} CPU" for p in players) + " | decode floor CPU "
       "| tasvile/floor | tasvile/mpv | tasvile/ffplay" + (" | tasvile/before" if "before" in players else "")
-      + f" | RSS {names} | first picture {names} | frame hold p99 ms {names} |")
-print("|---" * (len(players) + 8 + ("before" in players)) + "|")
+      + f" | RSS {names} | RSS tasvile/mpv | first picture {names} | frame hold p99 ms {names} |")
+print("|---" * (len(players) + 9 + ("before" in players)) + "|")
 for file in dict.fromkeys(r[0] for r in rows):
     c = {p: med(file, p, 2) for p in players + ["floor"]}
     m = [med(file, p, 3) / 1024 for p in players]
@@ -450,12 +549,14 @@ for file in dict.fromkeys(r[0] for r in rows):
     to_before = f" | {ratio(c['tasvile'], c['before'])}" if "before" in players else ""
     print(f"| {file} | " + " | ".join(f"{c[p]:.1f}" for p in players) + f" | {c['floor']:.1f} "
           f"| {ratio(c['tasvile'], c['floor'])} | {ratio(c['tasvile'], c['mpv'])} "
-          f"| {ratio(c['tasvile'], c['ffplay'])}{to_before} | {each(m, '%.0f')} | {first} | {hold} |")
+          f"| {ratio(c['tasvile'], c['ffplay'])}{to_before} | {each(m, '%.0f')} | {ratio(m[0], m[players.index('mpv')])} "
+          f"| {first} | {hold} |")
 print()
 print(f"decode floor: ffmpeg -t {seconds} -i FILE -f null - (sound and pictures decoded, nothing shown)")
 print("sound row: mpv with a window (--force-window=yes), ffplay without one (-nodisp)")
 print("frame hold: how long each movie frame stayed on the screen (2 loop periods = 33.3 ms)")
 PY
+quality_case
 [ "${3:-}" = movies ] && exit 0
 
 # ---- frame pacing and the menu shown: this player and mpv -------------------------

@@ -127,22 +127,22 @@ int kit_image_upload(SDL_Surface* surface, int handle);
 void sdl_ffmpeg_log_new_file();
 
 // ---- movies, sounds and pending loads (av) -------------------------------
-// Window thread. The texture of a movie's newest frame, uploaded if it changed; with
-// fresh unset an earlier frame will do, uploaded only when there is none (for the size).
-bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h, bool fresh);
+// Window thread. The texture of a movie's newest frame, uploaded if it changed.
+bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h);
+// Window thread. The movie's size, once it has a frame to show (nothing is uploaded).
+bool tvk_movie_size(void* movie, int* w, int* h);
 // Window thread. The movie's newest frame as the window copies it on a software
-// renderer: converted by libswscale and made once into the w x h pixels the quad it
-// is drawn onto covers, each the frame's pixel nearest its centre (as a texture drawn
-// onto the quad is sampled), in the top-left of a copy texture. A pixel's centre lies
-// (i + 0.5 + offset) / span of the way across the quad, i counted from the first
-// pixel covered. With keep set only the picture the texture holds will do (the frame
-// being built draws it). False when it cannot be made.
+// renderer: made once into the w x h pixels covered by the quad it is drawn onto,
+// filtered where it is scaled, in the top-left of a copy texture. Upright, the frame's
+// columns run along the window's rows; turned (by a quarter), down its columns. Mirror
+// runs the frame's columns the other way along them, upside down its rows. With keep
+// set only the picture the texture holds will do (the frame being built draws it).
+// False when it cannot be made.
 struct KitMovieCopy {
   int w = 0, h = 0;
-  double offset_x = 0, offset_y = 0;  // from the quad's left and top edges to the first pixel's
-  double span_x = 0, span_y = 0;      // the quad's width and height
-  bool mirror = false;                // left and right swapped
+  bool mirror = false;
   bool upside_down = false;
+  bool turned = false;
   SDL_Texture* texture = nullptr;  // out
   int room_w = 0, room_h = 0;      // out: the texture's size
 };

@@ -170,6 +170,28 @@ ff -f lavfi -i "$bars" -vf scale=out_color_matrix=bt709 -c:v libx264 -preset ver
 ff -f lavfi -i "$bars" -vf scale=out_range=full -c:v libx264 -preset veryfast -pix_fmt yuv420p \
    -color_range pc full_range.mp4
 ff -f lavfi -i "testsrc2=size=160x640:rate=25:duration=1" -c:v libx264 -preset veryfast -pix_fmt yuv420p tall.mp4
+# Fine diagonal lines and small text, the same in every frame (lossless, marked BT.709),
+# to be drawn at 960 x 540: scaled down from 1280 x 720 and up from 576 x 324. Beside
+# each, its frame scaled to that size by ffmpeg's lanczos filter, to compare with.
+font=$(fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null || echo /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+for i in $(seq 60); do echo "$i: the quick brown fox jumps over the lazy dog, 0123456789 ABCDEFGHIJKLM"; done >fine.txt
+fine() {  # SIZE FONT-SIZE NAME
+  local lines="if(lt(mod(X+Y\,17)\,1)\,30\,if(lt(mod(X-2*Y+100000\,29)\,1)\,60\,p(X\,Y)))"
+  ff -f lavfi -i "color=c=0xE8E0D0:size=$1:rate=5:duration=1,format=yuv420p,geq=lum='$lines':cb='p(X,Y)':cr='p(X,Y)',
+drawtext=fontfile=$font:fontsize=$2:fontcolor=0x101010:x=4:y=4:textfile=fine.txt,
+drawtext=fontfile=$font:fontsize=$2:fontcolor=0xC02020:box=1:boxcolor=0x20A040:x=w/3:y=h/2:text='red on green'" \
+     -c:v libx264 -qp 0 -pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 -color_trc bt709 "$3.mp4"
+  ff -i "$3.mp4" -frames:v 1 \
+     -vf "scale=960:540:flags=lanczos+accurate_rnd+full_chroma_int:in_color_matrix=bt709:in_range=tv,format=rgb24" \
+     "$3_lanczos.png"
+}
+fine 1280x720 12 fine_down
+fine 576x324 9 fine_up
+rm fine.txt
+# Black and white columns three pixels wide, the size of the placement tests' window,
+# lossless: drawn pixel for pixel only black and white show, scaled with a filter greys.
+ff -f lavfi -i "color=c=black:size=320x240:rate=10:duration=2,format=yuv420p,geq=lum='if(lt(mod(X\,6)\,3)\,16\,235)':cb=128:cr=128" \
+   -c:v libx264 -qp 0 -pix_fmt yuv420p columns.mp4
 
 # Files that must load in bounded memory and time, whatever they claim.
 # Unfinished downloads: zeros where the sound would be (sparse: nothing on disk),

@@ -220,29 +220,35 @@ void tvk_audio_end(TvkAudioDecoder* d);
 
 // ---- movies (movie.cpp, movie_threads.cpp, movie_frame.cpp, movie_scaled.cpp) ----
 // The shown frame converted and scaled for the window to copy (movie_scaled.cpp).
+constexpr int kConverterKey = 9;
 struct TvkConverter {
   SwsContext* sws = nullptr;
-  int key[5] = {};  // source width, height, format, and size made, when the colours were set
+  // What sws was made for: size and format in and out, flags, matrix and range.
+  int key[kConverterKey] = {};
 };
 struct TvkScaled {
-  TvkConverter whole;  // the frame at once
-  TvkConverter band;   // a band of the frame's rows at a time
+  TvkConverter scaler;        // the frame's planes to the size shown, filtered
+  TvkConverter colours;       // a band of those planes into BGRA
+  TvkConverter last_colours;  // the last band, when it is shorter
   SDL_Texture* texture = nullptr;
-  uint8_t* pixels = nullptr;  // what goes up, room_h rows of pitch bytes
-  int pitch = 0;
-  int room_w = 0, room_h = 0;  // the texture's size, and how much pixels holds
-  uint8_t* band_pixels = nullptr;  // a band converted at the frame's own size
+  int room_w = 0, room_h = 0;  // the texture's size
+  // Buffers that only grow: the planes at the size shown, a band of them as BGRA, and
+  // that band turned (for a movie turned by a quarter).
+  uint8_t* planes = nullptr;
+  size_t planes_bytes = 0;
+  uint8_t* band = nullptr;
   size_t band_bytes = 0;
-  std::vector<int> xs, ys;  // the frame's column and row each pixel made takes
-  KitMovieCopy mapped;      // what xs and ys were made for
-  int mapped_w = 0, mapped_h = 0;
-  bool columns_as_they_are = false;  // xs takes every column in order
-  int rows_as_they_are = 0;          // ys takes every row: 1 in order, -1 from the bottom up
+  uint8_t* strip = nullptr;
+  size_t strip_bytes = 0;
   // What the texture holds: the frame (by serial, 0 none) as asked.
   uint64_t serial = 0;
   KitMovieCopy made;
+  int idle = 0;  // window frames since the copy was last asked for
 };
 void tvk_scaled_free(TvkScaled* s);
+// Window thread, once a frame: a copy not asked for in a while is freed (the movie
+// plays on under pictures, or is not shown).
+void tvk_scaled_frame_passed(TvkScaled* s);
 
 struct TvkMovie {
   TvkInput input;

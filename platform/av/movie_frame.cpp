@@ -86,10 +86,14 @@ static void upload(TvkMovie* m) {
   if (!m->texture || m->texture_format != format || tw != u->width || th != u->height ||
       m->yuv_mode != mode) {
     kit_texture_destroy(m->texture);
-    m->texture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, u->width, u->height);
+    // Static: updated from the frame's own planes, it needs no copy of them on the CPU,
+    // which a streaming texture keeps.
+    m->texture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, u->width, u->height);
     m->texture_format = format;
     m->yuv_mode = mode;
     if (!m->texture) return;
+    // Filtered wherever it is drawn scaled; drawn pixel for pixel it is sampled nearest.
+    SDL_SetTextureScaleMode(m->texture, SDL_ScaleModeLinear);
   }
   kit_texture_changing(m->texture);  // a frame that drew the old picture is drawn again
   if (format == SDL_PIXELFORMAT_NV12) {
@@ -101,15 +105,25 @@ static void upload(TvkMovie* m) {
   m->uploaded = true;
 }
 
-bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h, bool fresh) {
+bool tvk_movie_texture(void* movie, SDL_Texture** texture, int* w, int* h) {
   TvkMovie* m = static_cast<TvkMovie*>(movie);
   if (!m) return false;
   tvk_movie_advance(m);
-  if (!m->uploaded && (fresh || !m->texture)) upload(m);
-  if (texture) *texture = m->texture;
-  if (w) *w = m->width;
-  if (h) *h = m->height;
+  if (!m->uploaded) upload(m);
+  *texture = m->texture;
+  *w = m->width;
+  *h = m->height;
   return m->texture != nullptr;
+}
+
+bool tvk_movie_size(void* movie, int* w, int* h) {
+  TvkMovie* m = static_cast<TvkMovie*>(movie);
+  if (!m) return false;
+  tvk_movie_advance(m);
+  if (!m->texture && !(m->current && texture_format(m->current))) return false;
+  *w = m->width;
+  *h = m->height;
+  return true;
 }
 
 bool tvk_test_movie_luma(int movie, uint8_t* out, int max, int* w, int* h) {
@@ -143,6 +157,11 @@ int tvk_test_movie_seek_state(int movie) {
   TvkFrameQueue* q = &m->video_frames;
   std::lock_guard<std::mutex> hold(q->lock);
   return q->items.empty() && !q->finished ? 2 : 1;
+}
+
+bool tvk_test_movie_has_texture(int movie) {
+  TvkMovie* m = tvk_find_movie(movie);
+  return m && m->texture;
 }
 
 bool tvk_test_movie_uploads_as_is(int movie) {

@@ -1,6 +1,6 @@
 // Once a frame on the window thread: open movies take the frame that is due, so a
-// movie that is not drawn (pictures shown instead) still moves on, and movies and
-// sounds count what they presented.
+// movie that is not drawn (pictures shown instead) still moves on and lets its window
+// copy go, and movies and sounds count what they presented.
 #include "platform/av/av.h"
 
 static std::mutex g_open_lock;
@@ -39,6 +39,7 @@ void tvk_pump() {
     if (!g_open[i]->settled) continue;
     tvk_movie_advance(g_open[i]);
     tvk_movie_frame_passed(g_open[i]);
+    tvk_scaled_frame_passed(&g_open[i]->scaled);
   }
   for (int i = 0; i < g_sound_count; i++) tvk_sound_frame_passed(g_sounds[i]);
 }

@@ -42,7 +42,11 @@ int tvk_test_loads_running();
 void tvk_test_fail_reads(int handle, int64_t after_bytes, int error, bool file_answers = false);
 // Seconds without a new frame or sound after which a playing movie ends.
 void tvk_test_stall_seconds(double seconds);
+// The movie has a YUV texture (made by a draw that is not copied).
+bool tvk_test_movie_has_texture(int movie);
 // The shown frame is one the window thread uploads without converting it.
 bool tvk_test_movie_uploads_as_is(int movie);
+// Bytes the movies' window copies hold in buffers of their own (not in textures).
+int64_t tvk_test_copy_bytes();
 // How often the movie's demuxer woke from waiting for room in its queues.
 int tvk_test_movie_demux_wakes(int movie);

@@ -318,8 +318,8 @@ SDL_Texture* sdl_texture_made(SdlTexture* shared) {
 namespace {
 
 // Any drawable handle (a pending load then completes): its texture, and the
-// rectangle in the picture's own pixels. A movie's texture holds the frame shown
-// now only when fresh is set (for drawing; the size needs no upload).
+// rectangle in the picture's own pixels. A movie's texture is made and uploaded only
+// when fresh is set (for drawing; the size needs none, and a copied movie no texture).
 bool resolve(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_alpha, SdlTexture** shared,
              bool fresh) {
   KitObject* o = kit_handle_find(handle);
@@ -341,7 +341,9 @@ bool resolve(int handle, SDL_Texture** texture, SDL_Rect* rect, bool* may_have_a
   }
   if (o->kind == kKindMovie) {
     int w = 0, h = 0;
-    if (!tvk_movie_texture(o->data, texture, &w, &h, fresh) || !*texture) return false;
+    *texture = nullptr;
+    bool known = fresh ? tvk_movie_texture(o->data, texture, &w, &h) : tvk_movie_size(o->data, &w, &h);
+    if (!known) return false;
     *rect = SDL_Rect{0, 0, w, h};
     *may_have_alpha = false;
     return true;

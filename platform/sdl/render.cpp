@@ -234,8 +234,14 @@ void draw_geometry(const SdlDraw& d) {
   SDL_ScaleMode own = turned_by_kit ? SDL_ScaleModeLinear : now;
   const SDL_FPoint &a = d.corners[0].position, &b = d.corners[1].position, &c = d.corners[3].position;
   float area = std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+  // A YUV texture keeps its mode: SDL's GL renderer, changing it, leaves a colour plane
+  // bound where the next draw of that texture takes its luma. Drawn pixel for pixel,
+  // linear sampling gives its texels as they are.
+  Uint32 format = 0;
+  SDL_QueryTexture(d.texture, &format, nullptr, nullptr, nullptr);
   SDL_ScaleMode wanted = own;
-  if (own == SDL_ScaleModeLinear && area >= kNearestLeast && sdl_pixel_for_pixel(d)) {
+  if (own == SDL_ScaleModeLinear && !SDL_ISPIXELFORMAT_FOURCC(format) && area >= kNearestLeast &&
+      sdl_pixel_for_pixel(d)) {
     wanted = SDL_ScaleModeNearest;
   }
   if (wanted != now) {

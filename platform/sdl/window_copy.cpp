@@ -102,7 +102,9 @@ bool sdl_window_copy_ready() {
 
 SDL_Texture* kit_copy_texture_new(int w, int h) {
   if (!sdl_window_copy_ready()) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(kit_renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  // Static: updated a band at a time from the kit's own buffers, it needs no copy of
+  // its pixels on the CPU, which a streaming texture keeps.
+  SDL_Texture* t = SDL_CreateTexture(kit_renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return nullptr;
   SDL_RenderFlush(kit_renderer());
   if (!prepare(t, w, h)) {
