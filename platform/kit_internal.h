@@ -44,9 +44,9 @@ void kit_wake_window();
 void kit_texture_changing(SDL_Texture* texture);
 // Destroys a texture now, or once the window's frame being built no longer draws it.
 void kit_texture_destroy(SDL_Texture* texture);
-// A streaming ARGB8888 texture that the window takes 1:1 by a plain copy (window_copy.cpp);
-// null where the renderer cannot copy.
-SDL_Texture* kit_copy_texture_new(int w, int h);
+// An ARGB8888 texture that the window takes 1:1 by a plain copy (window_copy.cpp), one
+// that can be locked whole or one updated in bands; null where the renderer cannot copy.
+SDL_Texture* kit_copy_texture_new(int w, int h, bool locked_whole);
 
 // ---- load watch (av) ------------------------------------------------------
 // How a load's reads go, seen from the thread that gives it up. A load is waited for

@@ -95,7 +95,7 @@ bool make_room(TvkScaled* s, int w, int h) {
   kit_texture_destroy(s->texture);
   s->serial = 0;
   s->room_w = s->room_h = 0;
-  s->texture = kit_copy_texture_new(room_w, room_h);
+  s->texture = kit_copy_texture_new(room_w, room_h, false);
   if (!s->texture) return false;
   s->room_w = room_w;
   s->room_h = room_h;

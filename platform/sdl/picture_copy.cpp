@@ -97,7 +97,7 @@ bool read_texels(SDL_Texture* t, int tw, int th) {
 bool frame_texture_for(int w, int h) {
   if (frame_texture && frame_w == w && frame_h == h) return true;
   if (frame_texture) kit_texture_destroy(frame_texture);
-  frame_texture = kit_copy_texture_new(w, h);
+  frame_texture = kit_copy_texture_new(w, h, true);
   frame_w = frame_texture ? w : 0;
   frame_h = frame_texture ? h : 0;
   frame_black = false;

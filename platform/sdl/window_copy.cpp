@@ -100,11 +100,12 @@ bool sdl_window_copy_ready() {
   return usable;
 }
 
-SDL_Texture* kit_copy_texture_new(int w, int h) {
+SDL_Texture* kit_copy_texture_new(int w, int h, bool locked_whole) {
   if (!sdl_window_copy_ready()) return nullptr;
-  // Static: updated a band at a time from the kit's own buffers, it needs no copy of
-  // its pixels on the CPU, which a streaming texture keeps.
-  SDL_Texture* t = SDL_CreateTexture(kit_renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  // Static where it is updated a band at a time from the kit's own buffers: it needs no
+  // copy of its pixels on the CPU, which a streaming texture keeps to be locked.
+  int access = locked_whole ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+  SDL_Texture* t = SDL_CreateTexture(kit_renderer(), SDL_PIXELFORMAT_ARGB8888, access, w, h);
   if (!t) return nullptr;
   SDL_RenderFlush(kit_renderer());
   if (!prepare(t, w, h)) {
