@@ -51,8 +51,10 @@ class XServer {
     if (!with_wm) return true;
     const char* wm[] = {"openbox", "--sm-disable", nullptr};
     if (posix_spawnp(&wm_, "openbox", nullptr, nullptr, const_cast<char**>(wm), environ) != 0) return false;
-    // The manager is ready once it announces itself on the root window.
-    for (int i = 0; i < 400; i++) {
+    // The manager is ready once it announces itself on the root window. Waited for on the
+    // wall's time: on a busy machine each look alone may take a good part of a second.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    while (std::chrono::steady_clock::now() < end) {
       if (output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) return true;
       usleep(50000);
     }
