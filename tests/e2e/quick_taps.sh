@@ -10,8 +10,17 @@ mkdir -p "$settings"
 xdotool mousemove 1599 899
 caught=0
 for i in $(seq $tries); do
-  start_player
-  win=$(wait_window 60)
+  # A start the X server turned away (seen once in many, on a busy server) is tried again:
+  # only taps on a window that showed are counted.
+  win=""
+  for _ in 1 2 3; do
+    start_player
+    if win=$(wait_window 60); then break; fi
+    running "$player_pid" && fail "the window did not show"
+    grep -q 'cannot open the display' "$work/player.log" || fail "the player ended before its window showed"
+    win=""
+  done
+  [ -n "$win" ] || fail "the player could not open the display"
   # Keys reach the window only once it shows and has the focus, late on a busy machine.
   for _ in $(seq 100); do xwininfo -id "$win" | grep -q IsViewable && break; sleep 0.1; done
   xdotool mousemove --window "$win" 100 100
