@@ -183,16 +183,20 @@ bool sdl_video_ready() {
     video_failed = true;
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    video_failed = true;
-    return false;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  bool shows_nothing = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
-  if (shows_nothing && !named) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    video_failed = true;
-    return false;
+  // A busy X server now and then turns a connection away that it takes a moment later.
+  constexpr int kVideoTries = 3;
+  for (int tries = 1;; tries++) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      const char* driver = SDL_GetCurrentVideoDriver();
+      bool shows_nothing = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+      if (!shows_nothing || named) break;
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (tries == kVideoTries) {
+      video_failed = true;
+      return false;
+    }
+    SDL_Delay(250);
   }
   video_started = true;
   return true;
