@@ -104,7 +104,7 @@ void delete_folder_row(int r, const char*) {
   folder_mode[kLastRow] = 0;
   // Its old label now belongs to the row above, or was released with the deleted row.
   folder_label[kLastRow] = -1;
-  render_folder_label(kLastRow);
+  refresh_folder_label(kLastRow);
   rows_moved(new_slot);
   delete_row = -1;
   selected_row = -1;

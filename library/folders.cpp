@@ -70,7 +70,19 @@ void render_folder_label(int slot) {
     memset(caption_text, 0, sizeof caption_text);
     strcpy(caption_text, "-");
   }
+  if (folder_label[slot] == kLabelDue) folder_label[slot] = -1;
   render_caption(&folder_label[slot], 130);
+}
+
+void refresh_folder_label(int slot) {
+  if (folder_label[slot] >= 0) kit_release(folder_label[slot]);
+  folder_label[slot] = kLabelDue;
+}
+
+void make_due_folder_labels() {
+  for (int i = 0; i < kFolderCount; i++) {
+    if (folder_label[i] == kLabelDue) render_folder_label(i);
+  }
 }
 
 namespace {
@@ -124,7 +136,7 @@ int load_folder_list() {
   bool more = true;
   while (more && (c = kit_file_getc(reader)) >= 0) more = lines.take(c);
   if (more) lines.finish();
-  for (int i = 0; i < kFolderCount; i++) render_folder_label(i);
+  for (int i = 0; i < kFolderCount; i++) refresh_folder_label(i);
   kit_release(reader);
   return 0;
 }

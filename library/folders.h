@@ -20,7 +20,8 @@ extern int media_count[kFolderSlots];              // 0..2999
 extern int image_count[kFolderSlots];
 extern char media_list[kFolderSlots][kListSlots][kPathSlot];  // sorted full paths
 extern char image_list[kFolderSlots][kListSlots][kPathSlot];
-extern int folder_label[kFolderSlots];             // off-screen handle, -1 none
+extern int folder_label[kFolderSlots];  // off-screen handle, -1 none, kLabelDue: made when next shown
+constexpr int kLabelDue = -2;
 // Which folder a slot holds, for this run only: it travels with the row when rows
 // move, and a slot that is freed or given a new path gets a fresh one.
 extern int folder_id[kFolderSlots];
@@ -52,3 +53,9 @@ int load_folder_list();
 void write_folder_list();
 // The slot's label from its path ("-" when free), rendered 130 wide.
 void render_folder_label(int slot);
+// The slot's label is made again from its path when it is next shown; the old one is
+// released now. A start shows no label before its first picture, so it makes none.
+void refresh_folder_label(int slot);
+// Makes the labels that are due. It draws into each, so the page drawn after it sets
+// its own target.
+void make_due_folder_labels();

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "display/captions.h"
 #include "library/extensions.h"
 #include "library/folders.h"
 #include "library/pending_scan.h"
@@ -26,8 +25,7 @@ void put_folder(int slot, const char* path) {
   memset(folder_path[slot], 0, kPathSlot);
   memcpy(folder_path[slot], path, strnlen(path, kPathSlot - 1));
   folder_id[slot] = fresh_folder_id();
-  make_display_name(path);
-  render_caption(&folder_label[slot], 130);
+  refresh_folder_label(slot);
   rescan_library();
   recount_library();
   write_folder_list();

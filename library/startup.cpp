@@ -82,6 +82,7 @@ void finish_library(int, const char*) {
   clear_image_history();
   library_starting = false;
   if (path_given) accept_path(command_line);
+  prepare_first_image();
 }
 
 }  // namespace

@@ -290,6 +290,10 @@ void show_image() {
 
 }  // namespace
 
+void prepare_first_image() {
+  if (image_state == kImageIdle && image_fail_count < kImageFailLimit) prepare_next_image();
+}
+
 int slideshow_next_change_ms() {
   if (image_state != kImageShowing || movie_on_screen() || slideshow_paused) return kNoTimedChange;
   const int64_t until = int64_t(image_show_ms()) - image_shown_ms;

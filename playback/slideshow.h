@@ -28,6 +28,10 @@ extern int image_caption_x;
 extern int image_caption_height;
 
 void slideshow_update();
+// Once the start-up has read the folders: the first image is picked and its load
+// started then, not a frame or two later when the slideshow comes to its pick, which
+// takes it unless something the pick reads has changed in between.
+void prepare_first_image();
 // Frame time until the shown picture's time is up or the next one's early load starts;
 // 0 once it is up, kNoTimedChange while its time stands still.
 int slideshow_next_change_ms();

@@ -4,6 +4,7 @@
 #include "app/main_loop.h"
 #include "display/placement.h"
 #include "library/folder_commands.h"
+#include "library/folders.h"
 #include "platform/kit.h"
 #include "playback/engine.h"
 #include "playback/volume.h"
@@ -58,6 +59,7 @@ void draw_settings_page() {
 
 // An arm for deletion lapses after 1.5 s of the folder page being shown.
 void draw_folder_page() {
+  if (draw_this_frame) make_due_folder_labels();  // before the panel is the target
   start_panel(page_panel);
   button_update(close_button);
   update_all(folder_buttons);
@@ -86,6 +88,7 @@ void draw_menu_page() {
     case kPageFolders: draw_folder_page(); break;
     case kPageSubtitles: draw_subtitle_page(); break;
     case kPageInfo:
+      if (draw_this_frame) make_due_folder_labels();
       start_panel(page_panel);
       draw_info_page();
       break;

@@ -23,8 +23,11 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -196,6 +199,23 @@ void tvk_voice_reset(TvkVoice* voice, double time);
 bool tvk_voice_clock(TvkVoice* voice, double* time, bool* drained);
 void tvk_chunk_free(TvkChunk* chunk);
 
+// ---- libavfilter, opened on first use (filter_library.cpp) ------------------
+struct TvkFilterCalls {
+  bool ready = false;
+  decltype(&avfilter_graph_alloc) graph_alloc = nullptr;
+  decltype(&avfilter_graph_free) graph_free = nullptr;
+  decltype(&avfilter_graph_create_filter) graph_create_filter = nullptr;
+  decltype(&avfilter_get_by_name) get_by_name = nullptr;
+  decltype(&avfilter_inout_alloc) inout_alloc = nullptr;
+  decltype(&avfilter_inout_free) inout_free = nullptr;
+  decltype(&avfilter_graph_parse_ptr) graph_parse_ptr = nullptr;
+  decltype(&avfilter_graph_config) graph_config = nullptr;
+  decltype(&av_buffersrc_add_frame) buffersrc_add_frame = nullptr;
+  decltype(&av_buffersink_get_frame) buffersink_get_frame = nullptr;
+};
+// Null when the library or one of its calls cannot be found.
+const TvkFilterCalls* tvk_filter_calls();
+
 // ---- audio decoding (audio_decoder.cpp) -----------------------------------
 // Turns one audio stream into chunks of a voice at the given rate (tempo kept),
 // dropping what lies before start (media seconds).
@@ -205,12 +225,17 @@ struct TvkAudioDecoder {
   double origin = 0;
   double rate = 1;
   double start = 0;
+  // At rate 1 the resampler alone; at another rate the tempo filter's graph.
+  SwrContext* resampler = nullptr;
   AVFilterGraph* graph = nullptr;
   AVFilterContext* source = nullptr;
   AVFilterContext* sink = nullptr;
+  const TvkFilterCalls* filters = nullptr;  // the calls the graph was made with
   double first_time = -1;  // media time of the first sample fed after start
-  int64_t out_frames = 0;  // frames taken from the filter since then
+  int64_t out_frames = 0;  // frames taken out since then
   int64_t in_samples = 0;  // samples fed, the filter's timestamps
+  int in_channels = 0;     // what the resampler takes
+  std::vector<float> scratch;  // the resampler's output
   TvkVoice* voice = nullptr;
 };
 bool tvk_audio_begin(TvkAudioDecoder* d, double start, double rate);

@@ -36,6 +36,8 @@ constexpr int kVideoPackets = 64;
 constexpr int kAudioPackets = 96;
 constexpr int kQueuedBytes = 32 << 20;
 constexpr int kPacketCostBytes = 512;
-// Decoded frames waiting to be shown, and decoded sound waiting to be mixed.
-constexpr int kVideoFrames = 6;
+// Decoded frames waiting to be shown, and decoded sound waiting to be mixed. The
+// decoder's threads hold frames of their own besides: three more kept 9 MB of a 1080p
+// movie for no steadier pictures.
+constexpr int kVideoFrames = 3;
 constexpr double kVoiceSeconds = 0.5;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
+#include "library/folders.h"
 #include "tests/fake_kit/fake_kit.h"
 
 class TempTree {
@@ -94,6 +95,12 @@ class InTempTree : public ::testing::Test {
 };
 
 // The text last drawn into an off-screen: what a label or caption shows.
+// The slot's label as a page shows it: made first when it is due.
+inline int shown_label(int slot) {
+  make_due_folder_labels();
+  return folder_label[slot];
+}
+
 inline std::string text_drawn_into(int handle) {
   std::string text;
   bool found = false;

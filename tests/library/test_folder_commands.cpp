@@ -8,6 +8,7 @@
 
 #include "library/folder_commands.h"
 #include "library/folders.h"
+#include "library/incoming.h"
 #include "library/scan.h"
 #include "library/startup.h"
 #include "library_support.h"
@@ -83,7 +84,7 @@ TEST_F(FolderCommands, DeleteArmsThenDeletesWithinItsTime) {
   start_with({"a", "b", "c", "d", "e"});
   for (int i = 0; i < 5; i++) give_settings(i);
   Settings e = settings_of(4);
-  int e_label = folder_label[4];
+  int e_label = shown_label(4);
   on_row(kCmdSelectRow, 3);
   EXPECT_EQ(selected_row, 3);
   EXPECT_EQ(command_cooldown, 500);
@@ -93,9 +94,9 @@ TEST_F(FolderCommands, DeleteArmsThenDeletesWithinItsTime) {
   count_delete_arm(1400);
   on_row(kCmdDeleteFolder, 3);
   EXPECT_EQ(settings_of(3), e) << "the rows below moved up with their settings";
-  EXPECT_EQ(folder_label[3], e_label);
+  EXPECT_EQ(shown_label(3), e_label);
   EXPECT_EQ(folder_path[4][0], 0);
-  EXPECT_EQ(text_drawn_into(folder_label[24]), "-");
+  EXPECT_EQ(text_drawn_into(shown_label(24)), "-");
   EXPECT_NE(folder_label[24], e_label);
   EXPECT_EQ(listed(3), tree.at("e"));
   EXPECT_EQ(listed(4), "");
@@ -125,7 +126,7 @@ TEST_F(FolderCommands, DeleteOfTheLastRowOnlyEmptiesIt) {
   on_row(kCmdDeleteFolder, 24);
   on_row(kCmdDeleteFolder, 24);
   EXPECT_EQ(folder_path[24][0], 0);
-  EXPECT_EQ(text_drawn_into(folder_label[24]), "-");
+  EXPECT_EQ(text_drawn_into(shown_label(24)), "-");
   EXPECT_STREQ(folder_path[0], tree.at("a").c_str());
 }
 
@@ -147,6 +148,38 @@ TEST_F(FolderCommands, MoveUpExchangesTwoRows) {
   on_row(kCmdMoveRowUp, 7);
   EXPECT_EQ(folder_path[6][0], 0);
   EXPECT_EQ(command_cooldown, 250);
+}
+
+// A start makes no label; each row's label, made when first shown, names the folder
+// the row holds then, through moves, deletes and a folder dropped in, whether the
+// edit came before the label was first shown or after.
+TEST_F(FolderCommands, LabelsAreMadeWhenShownAndFollowTheirFolders) {
+  start_with({"a", "b", "c"});
+  EXPECT_EQ(fake_count_draws("text"), 0) << "no label is made at the start";
+  EXPECT_EQ(folder_label[0], kLabelDue);
+  on_row(kCmdMoveRowUp, 2);  // before any is shown
+  EXPECT_EQ(text_drawn_into(shown_label(1)), "c");
+  EXPECT_EQ(text_drawn_into(shown_label(2)), "b");
+  EXPECT_EQ(text_drawn_into(shown_label(0)), "a");
+  const int c_label = shown_label(1);
+  const int draws = fake_count_draws("text");
+  EXPECT_EQ(shown_label(1), c_label) << "shown again, it is not made again";
+  EXPECT_EQ(fake_count_draws("text"), draws);
+  on_row(kCmdMoveRowUp, 1);  // after they were shown: the label moves with its folder
+  EXPECT_EQ(shown_label(0), c_label);
+  EXPECT_EQ(text_drawn_into(shown_label(1)), "a");
+  on_row(kCmdDeleteFolder, 0);
+  on_row(kCmdDeleteFolder, 0);
+  EXPECT_EQ(fake.images.count(c_label), 0u) << "the deleted row's label is released";
+  EXPECT_EQ(text_drawn_into(shown_label(0)), "a");
+  EXPECT_EQ(text_drawn_into(shown_label(1)), "b");
+  EXPECT_EQ(text_drawn_into(shown_label(2)), "-");
+  EXPECT_EQ(text_drawn_into(shown_label(24)), "-");
+  tree.file("d/m.mp4");
+  const int free_label = shown_label(2);
+  accept_path(tree.at("d").c_str());
+  EXPECT_EQ(fake.images.count(free_label), 0u) << "the free row's old label is released";
+  EXPECT_EQ(text_drawn_into(shown_label(2)), "d");
 }
 
 // The state file keeps each folder's settings by slot. After a row is deleted or

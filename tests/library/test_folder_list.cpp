@@ -36,10 +36,10 @@ TEST_F(LibraryFolderList, ShortFileLeavesTheOtherSlotsFreeWithLabels) {
   EXPECT_STREQ(folder_path[1], "D:\\Music\\Jazz");
   EXPECT_STREQ(folder_path[2], "clips.2020");
   for (int i = 3; i < 26; i++) EXPECT_STREQ(folder_path[i], "") << i;
-  EXPECT_EQ(text_drawn_into(folder_label[0]), "Movies");
-  EXPECT_EQ(text_drawn_into(folder_label[1]), "Jazz");
-  EXPECT_EQ(text_drawn_into(folder_label[2]), "clips");
-  for (int i = 3; i < 25; i++) EXPECT_EQ(text_drawn_into(folder_label[i]), "-") << i;
+  EXPECT_EQ(text_drawn_into(shown_label(0)), "Movies");
+  EXPECT_EQ(text_drawn_into(shown_label(1)), "Jazz");
+  EXPECT_EQ(text_drawn_into(shown_label(2)), "clips");
+  for (int i = 3; i < 25; i++) EXPECT_EQ(text_drawn_into(shown_label(i)), "-") << i;
   EXPECT_EQ(folder_label[25], -1);
 
   write_folder_list();
@@ -51,10 +51,10 @@ TEST_F(LibraryFolderList, ShortFileLeavesTheOtherSlotsFreeWithLabels) {
 TEST_F(LibraryFolderList, ReadingAgainReleasesTheOldLabels) {
   tree.file("settings/zt_folderlist.txt", "a1\r\n");
   load_folder_list();
-  int first = folder_label[0];
+  int first = shown_label(0);
   int screens_before = static_cast<int>(fake.images.size());
   load_folder_list();
-  EXPECT_NE(folder_label[0], first);
+  EXPECT_NE(shown_label(0), first);
   EXPECT_EQ(fake.images.count(first), 0u);
   EXPECT_EQ(static_cast<int>(fake.images.size()), screens_before);
 }
@@ -108,7 +108,7 @@ TEST_F(LibraryFolderList, LineLengthsAroundTheSlot) {
     EXPECT_STREQ(folder_path[2], "f2") << c.length;
     EXPECT_STREQ(folder_path[23], "f23") << c.length;
     EXPECT_STREQ(folder_path[24], "last") << c.length;
-    EXPECT_EQ(text_drawn_into(folder_label[1]), c.kept ? std::string(c.length, 'p') : "-");
+    EXPECT_EQ(text_drawn_into(shown_label(1)), c.kept ? std::string(c.length, 'p') : "-");
   }
 }
 

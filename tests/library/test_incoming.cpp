@@ -55,7 +55,7 @@ TEST_F(LibraryIncoming, FolderLandsInTheFirstFreeSlotScannedAndListed) {
   std::string music = tree.at("Music");
   accept_path(music.c_str());
   EXPECT_EQ(std::string(folder_path[1]), music);
-  EXPECT_EQ(text_drawn_into(folder_label[1]), "Music");
+  EXPECT_EQ(text_drawn_into(shown_label(1)), "Music");
   EXPECT_EQ(folder_depth[1], 1);
   EXPECT_EQ(folder_rarity[1], 3);
   EXPECT_EQ(media_count[1], 2);
@@ -92,7 +92,7 @@ TEST_F(LibraryIncoming, DotTestAndClassification) {
     EXPECT_EQ(outcome, c.outcome) << c.path;
     if (outcome == "folder") {
       EXPECT_STREQ(folder_path[2], c.path);
-      EXPECT_EQ(text_drawn_into(folder_label[2]), c.label) << c.path;
+      EXPECT_EQ(text_drawn_into(shown_label(2)), c.label) << c.path;
       EXPECT_NE(list_file(), before) << c.path;
     } else {
       EXPECT_EQ(list_file(), before) << c.path;

@@ -58,8 +58,8 @@ TEST_F(LibraryStart, FirstStartWritesBothListsAndEnablesTheDefaultFolder) {
   EXPECT_EQ(tree.read("settings/zt_folderlist.txt"), list);
   EXPECT_STREQ(folder_path[0], "files");
   EXPECT_EQ(folder_mode[0], 1);
-  EXPECT_EQ(text_drawn_into(folder_label[0]), "files");
-  EXPECT_EQ(text_drawn_into(folder_label[24]), "-");
+  EXPECT_EQ(text_drawn_into(shown_label(0)), "files");
+  EXPECT_EQ(text_drawn_into(shown_label(24)), "-");
   EXPECT_EQ(resume_pending, 0) << "the empty stored path is no resume point";
   EXPECT_FALSE(tree.exists("settings/zt_save.dat"));
 }

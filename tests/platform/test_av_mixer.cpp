@@ -1,7 +1,9 @@
 // The mixer's output: the volume law, pitch kept at other speeds, and life
 // without an audio device.
 #include <cmath>
+#include <fstream>
 #include <mutex>
+#include <string>
 
 #include "test_av_media.h"
 
@@ -69,25 +71,58 @@ double frequency(const std::vector<float>& s) {
   return crossings * double(48000) / (s.size() / 2);
 }
 
+// The movie played from 0.5 s at the rate, the mixer held: its first 0.2 s of output.
+// It is left playing and held.
+bool play_at(int h, double rate, std::vector<float>* out) {
+  if (kit_movie_speed(h, rate) != 0 || kit_movie_seek_ms(h, 500) != 0 || !tvk_wait_seek(h)) return false;
+  tvk_mixer_hold(true);
+  kit_movie_play(h, 1, 0);
+  if (!tvk_wait_voice(h, 9600)) return false;
+  out->assign(2 * 9600, 0.0f);
+  tvk_mixer_mix(out->data(), 9600);
+  return true;
+}
+
 TEST(TvkMixer, FasterPlayKeepsThePitch) {
   int h = kit_load_image(tvk_media("long.mp4").c_str(), 0);
   ASSERT_NE(h, -1);
   for (double rate : {1.5, 2.0}) {
     SCOPED_TRACE(rate);
-    ASSERT_EQ(kit_movie_speed(h, rate), 0);
-    ASSERT_EQ(kit_movie_seek_ms(h, 500), 0);
-    ASSERT_TRUE(tvk_wait_seek(h));
-    tvk_mixer_hold(true);
-    kit_movie_play(h, 1, 0);
-    ASSERT_TRUE(tvk_wait_voice(h, 9600));
-    std::vector<float> out(2 * 9600);
-    tvk_mixer_mix(out.data(), 9600);
+    std::vector<float> out;
+    ASSERT_TRUE(play_at(h, rate, &out));
     EXPECT_NEAR(frequency(out), 440, 12);
     // 0.2 s of output is 0.2 x rate of the movie. Once that block has been heard the
     // clock runs on for one device block more (of 1024 samples), at the rate too.
     kit_wait_ms(250);
     const double heard = 500 + 200 * rate, device_block = 1024 / 48.0 * rate;
     EXPECT_NEAR(kit_movie_tell(h), heard + device_block, 10);
+    kit_movie_pause(h, 0);
+    tvk_mixer_hold(false);
+  }
+  kit_release(h);
+}
+
+bool filter_library_mapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libavfilter.so") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The tempo filter's library is not linked: a movie at its own speed plays its sound
+// without it, at its pitch, and the first other speed opens it.
+TEST(TvkMixer, TheFilterLibraryIsOpenedOnlyForAnotherSpeed) {
+  EXPECT_FALSE(filter_library_mapped()) << "linked at the start";
+  int h = kit_load_image(tvk_media("long.mp4").c_str(), 0);
+  ASSERT_NE(h, -1);
+  for (double rate : {1.0, 1.5}) {
+    SCOPED_TRACE(rate);
+    std::vector<float> out;
+    ASSERT_TRUE(play_at(h, rate, &out));
+    EXPECT_NEAR(frequency(out), 440, 12);
+    EXPECT_EQ(filter_library_mapped(), rate != 1.0);
     kit_movie_pause(h, 0);
     tvk_mixer_hold(false);
   }

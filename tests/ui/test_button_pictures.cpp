@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 
 #include "display/placement.h"
@@ -107,6 +108,38 @@ TEST_F(UiTest, TheSplitButtonShowsRarityAndIntervalCellsWithinTheSheet) {
     EXPECT_EQ(fake_count_draws("pivot"), 2);
     EXPECT_EQ(draws_of(kLabelBase).at(0).op, "pivot_xy");  // the label, shrunk
   }
+}
+
+// A label left to be made is made when its row is first drawn, from the row's folder,
+// and drawn; drawn again it is not made again, and a frame that draws nothing makes none.
+TEST_F(UiTest, AFolderRowMakesItsLabelWhenFirstDrawn) {
+  strcpy(folder_path[2], "/media/Shows");
+  refresh_folder_label(2);
+  refresh_folder_label(3);  // a free row: "-"
+  menu_page = kPageFolders;
+  draw_this_frame = 0;
+  draw_menu_page();
+  EXPECT_EQ(folder_label[2], kLabelDue) << "a frame that draws nothing makes no label";
+  draw_this_frame = 1;
+  fake_clear_draws();
+  draw_menu_page();
+  const int shows = folder_label[2];
+  ASSERT_GE(shows, 0);
+  auto text_into = [](int handle) {
+    std::string text = "<none>";
+    for (const FakeDraw& d : fake.draws) {
+      if (d.op == "text" && d.target == handle) text = d.text;
+    }
+    return text;
+  };
+  EXPECT_EQ(text_into(shows), "Shows");
+  EXPECT_EQ(text_into(folder_label[3]), "-");
+  EXPECT_FALSE(draws_of(shows).empty()) << "made and drawn in the same frame";
+  fake_clear_draws();
+  draw_menu_page();
+  EXPECT_EQ(folder_label[2], shows);
+  EXPECT_EQ(fake_count_draws("text"), 0);
+  EXPECT_FALSE(draws_of(shows).empty());
 }
 
 TEST_F(UiTest, TheSelectedRowsPositionButtonShowsOffsetAndCounts) {
