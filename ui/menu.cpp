@@ -24,6 +24,10 @@ int last_pointer_y = 0;
 namespace {
 
 constexpr int kMenuShowMs = 500;
+// A timer renewed by what holds the menu up loses one frame of it at most: after the loop
+// rested, the time of the rest was held too, and counting it would hide the menu a frame.
+constexpr int kRenewedLosesAtMostMs = 17;
+bool menu_renewed = false;
 constexpr int kWidestCaption = 1538;
 
 void read_left_button() {
@@ -97,7 +101,7 @@ void count_down_and_draw() {
     volume_flash_ms = 0;
     return;
   }
-  menu_timer -= frame_ms;
+  menu_timer -= menu_renewed && frame_ms > kRenewedLosesAtMostMs ? kRenewedLosesAtMostMs : frame_ms;
   if (menu_timer <= 0) {
     menu_timer = 0;
     volume_flash_ms = 0;
@@ -109,10 +113,12 @@ void count_down_and_draw() {
 }  // namespace
 
 void update_menu_visibility() {
-  if (menu_timer >= 0 && (volume_flash_ms >= 500 || in_band())) menu_timer = kMenuShowMs;
   const bool inside = pointer_x > 0 && pointer_x < usable_width && pointer_y > 0 && pointer_y < usable_height;
   const bool moved = pointer_x != last_pointer_x || pointer_y != last_pointer_y;
-  if (inside && menu_timer >= 0 && (moved || left_held == 1)) menu_timer = kMenuShowMs;
+  if (menu_timer >= 0 && (volume_flash_ms >= 500 || in_band() || (inside && (moved || left_held == 1)))) {
+    menu_timer = kMenuShowMs;
+    menu_renewed = true;
+  }
   last_pointer_x = pointer_x;
   last_pointer_y = pointer_y;
 }
@@ -139,9 +145,11 @@ int ui_update() {
   subtitle_update();
   draw_media_caption();
   draw_image_caption();
+  menu_renewed = false;
   if (menu_page > kPageControlBar) {
     fade_request(kFadeImage, 1500);
     menu_timer = kMenuShowMs;
+    menu_renewed = true;
   }
   fade_overlay(-1, 0, 0);
   if (debug_overlay_on) draw_debug_overlay();

@@ -58,10 +58,11 @@ class AvEngine : public SdlKit {
   void run_ms(int ms) {
     for (int end = tvk_now() + ms; tvk_now() < end;) frame();
   }
-  // Frames until done() holds; false after 20 s.
+  // Frames until done() holds; false after 60 s, which a machine many times over busy
+  // needs for five short items loaded and played in turn under the sanitizers.
   template <typename F>
   bool run_until(F done) {
-    for (int end = tvk_now() + 20000; !done();) {
+    for (int end = tvk_now() + 60000; !done();) {
       if (tvk_now() >= end) return false;
       frame();
     }

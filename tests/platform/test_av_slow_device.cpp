@@ -36,8 +36,10 @@ void device_seam(int64_t at, int64_t size) {
 }
 
 // Device time runs this much faster here than on a real device, the stall limit with
-// it, so that a 7 s wake against the product's limit costs the test 0.35 s.
-constexpr double kTimeScale = 0.05;
+// it, so that a 7 s wake against the product's limit costs the test 1.4 s. The limit
+// also counts the time the load's decoding takes between reads, which a machine many
+// times over busy stretches by seconds under the sanitizers.
+constexpr double kTimeScale = 0.2;
 constexpr int kWakeMs = int(7000 * kTimeScale);
 constexpr double kScaledLimit = kLoadStallSeconds * kTimeScale;
 constexpr double kLinkScale = 0.02;

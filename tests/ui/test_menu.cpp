@@ -105,6 +105,36 @@ TEST_F(MenuTest, APointerThatLeftThroughABandLetsTheMenuHide) {
   }
 }
 
+// The main loop rests on a still screen until the menu's time is up; what holds the menu
+// up then holds it through the frame that ends the rest, however late that frame comes.
+TEST_F(MenuTest, WhatHoldsTheMenuUpHoldsItThroughTheFrameAfterARest) {
+  struct Case {
+    const char* what;
+    int x, y, page;
+    bool kept;
+  } cases[] = {
+      {"top band", 700, 100, kPageControlBar, true},
+      {"bottom band", 700, 1080 - 4, kPageControlBar, true},
+      {"open page", 100, 540, kPageFolders, true},
+      {"at rest outside the bands", 100, 540, kPageControlBar, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    menu_page = c.page;
+    for (const int rest_ms : {483, 520, 900}) {
+      menu_timer = 0;
+      frame(c.x + 1, c.y);  // a movement wakes it
+      frame(c.x, c.y);      // and the last one leaves 483 ms
+      frame_ms = rest_ms;
+      frame(c.x, c.y);
+      EXPECT_EQ(panels_on_screen(), c.kept) << rest_ms;
+      EXPECT_EQ(menu_timer > 0, c.kept) << rest_ms;
+      frame_ms = 17;
+    }
+  }
+  menu_page = kPageControlBar;
+}
+
 TEST_F(MenuTest, AHeldButtonWakesTheMenuWithoutMovement) {
   frame(100, 540);
   frames_until_hidden(100, 540);
