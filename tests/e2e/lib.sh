@@ -9,7 +9,15 @@ unset XDG_CONFIG_HOME
 mkdir -p "$HOME"
 settings="$HOME/.config/Vardelium/Tasvile"
 export SDL_AUDIODRIVER=dummy
+# Mesa's software renderer starts a drawing thread per processor for each player; with
+# several players side by side those threads only fight each other for the cores.
+export LP_NUM_THREADS=0
 pids=()
+# A python3 that is a version manager's shim (pyenv's) starts a dozen processes a call, which
+# a busy machine makes seconds: the interpreter it stands for is called directly.
+mkdir -p "$work/bin"
+ln -s "$(python3 -c 'import sys; print(sys.executable)')" "$work/bin/python3"
+export PATH="$work/bin:$PATH"
 
 # running PID: 0 while PID is a background job of this script that has not ended. A number
 # of a process that ended may already be another's, of a script running beside this one.
@@ -200,7 +208,7 @@ lit() {
 }
 
 # above A B: A > B, as decimals.
-above() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) else 1)" "$1" "$2"; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # menu_shown WIN WHEN / menu_hidden WIN WHEN: both panels lit, or neither; prints
 # "top/bottom" shares, or fails naming WHEN.
