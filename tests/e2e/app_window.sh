@@ -3,7 +3,7 @@
 # borderless maximised and Enter back, two right clicks (frame off, frame on), the record
 # written at the close and honoured at the next start. Then a second copy ends at once and
 # changes nothing, and Ctrl+Q writes nothing.
-# Cost: 60
+# Cost: 100
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 record="$settings/yx_save.dat"

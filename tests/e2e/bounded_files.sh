@@ -8,7 +8,7 @@
 # new was chosen for longer than any item here plays (a halt after a failed load)
 # and presses Page Up to leave the silence, which lasts 2.75 hours. Prints the
 # player's peak resident memory.
-# Cost: 90
+# Cost: 110
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 

@@ -6,6 +6,7 @@
 #   2. A rescan while the share still hangs: the row edit made during its wait (the
 #      healthy folder's mode, in order to random) is carried out after it and kept.
 #   3. The close box ends the player at once although a read still waits on the share.
+# Cost: 170
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 

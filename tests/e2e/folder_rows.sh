@@ -7,6 +7,7 @@
 # select click would only step its mode, which is not checked here. The clips last far
 # longer than a slow run and a's segments longer still, and the resume points are bounded
 # by the time the run took.
+# Cost: 105
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 

@@ -6,7 +6,7 @@
 # through the whole folder and starts over. A failed item halts the player until a
 # click, which the script gives whenever nothing new was chosen for a while. Then the
 # close box ends it.
-# Cost: 110
+# Cost: 150
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 

@@ -5,7 +5,7 @@
 # of a player with nothing to play; the leaving is tried on bare X and under openbox.
 # Waits are on the player's own clock (its frame trace), so a busy machine stretches them
 # for the script and the player alike.
-# Cost: 45
+# Cost: 80
 source "$(dirname "$0")/lib.sh" "$1"
 [ -f "$build/sys/zt/zt_opt.png" ] || { echo "menu_visibility: skipped, no interface sheet"; exit 77; }
 start_x

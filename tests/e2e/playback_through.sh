@@ -4,7 +4,7 @@
 # clips in order, and the window must show red, then the pictures (during the tone), then blue.
 # Each item lasts 12 s and each picture 3 s, so that a busy machine, slow to take its
 # screenshots, still samples every one.
-# Cost: 60
+# Cost: 85
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 

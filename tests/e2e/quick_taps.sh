@@ -2,6 +2,7 @@
 # A quick tap of Ctrl+Q, as a keyboard or `xdotool key` makes it: both keys go down and
 # up within a few milliseconds, Ctrl let go before Q, often between two reads of the keys.
 # Every tap ends the player.
+# Cost: 100
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 

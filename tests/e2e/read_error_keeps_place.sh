@@ -3,7 +3,7 @@
 # keeps it and the point reached, and the player halts (zt_save.dat is not rewritten for a
 # next item). With the drive back, the next start plays it on from that point. Paced by
 # the player's own clock (its frame trace).
-# Cost: 40
+# Cost: 80
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 

@@ -4,6 +4,7 @@
 # of the subtitle files it skips past never add threads: the kit's reading threads stay
 # within their bound, and so does the count after the keys above the count before them
 # (while a movie opens and another closes, their decoders' threads come and go).
+# Cost: 85
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 

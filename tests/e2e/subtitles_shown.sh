@@ -5,7 +5,7 @@
 # while it is blue, and never during the second movie, which is green throughout. Each
 # screenshot is placed on the player's clock (its frame trace), between the times of the
 # frames it can show.
-# Cost: 50
+# Cost: 120
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
