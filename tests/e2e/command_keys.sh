@@ -69,6 +69,7 @@ plays "Space did not resume the movie"
 
 press Prior
 wait_resume b.mp4
+player_wait 500  # past the step's cooldown, which outlasts the key map's delay
 # a.mp4 plays from its start no earlier than this.
 started=$(date +%s%N)
 press Next
