@@ -53,7 +53,13 @@ for ((s = 0; s < 40; s++)); do
   [ "$readers" -gt "$most" ] && most=$readers
 done
 xdotool keyup Prior
-after=$(threads)
+# A movie's decoder threads go with it a moment after the next one opened; threads left
+# over by the skipped reads would stay.
+for ((i = 0; i < 20; i++)); do
+  after=$(threads)
+  [ "$after" -le $((before + read_threads_most)) ] && break
+  player_wait 500
+done
 reached=$(basename "$(resume_path)")
 echo "threads: $before before Page Up, $after after 40 s of it; reading threads: $most at most; reached $reached"
 kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
