@@ -15,7 +15,7 @@ expect_placed() {
   while [ $SECONDS -lt $end ]; do
     read -r x y w h <<<"$(geometry "$win")"
     near "$x" 100 && near "$y" 80 && [ "$w" = 900 ] && [ "$h" = 600 ] && return 0
-    sleep 0.1
+    nap 0.1
   done
   fail "$desk: $1: ${w}x$h at ($x, $y), not 900x600 at (100, 80)"
 }
@@ -23,12 +23,12 @@ expect_placed() {
 # settle: waits until the window has kept its place and size for half a second, so that the
 # player's own start-up placement is over before the user moves it.
 settle() {
-  local last="" now
-  for _ in $(seq 40); do
+  local last="" now i
+  for ((i = 0; i < 40; i++)); do
     now=$(geometry "$win")
     [ "$now" = "$last" ] && return 0
     last=$now
-    sleep 0.5
+    nap 0.5
   done
 }
 
@@ -52,7 +52,7 @@ round() {
     while [ $SECONDS -lt $end ]; do
       read -r x y w h <<<"$(geometry "$win")"
       [ "$x $y $w $h" = "0 0 1600 900" ] && break
-      sleep 0.1
+      nap 0.1
     done
     [ "$x $y $w $h" = "0 0 1600 900" ] || fail "$desk: Enter gave ${w}x$h at ($x, $y), not the screen"
   fi

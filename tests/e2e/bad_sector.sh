@@ -26,10 +26,17 @@ seconds_kept() { od -An -t d4 -j 7996 -N 4 "$settings/zt_save.dat" | tr -d ' '; 
 log="$work/chosen.txt"
 : > "$log"
 order=" "
+name=""
+kept=""
 end=$((SECONDS + 300))
 while [ $SECONDS -lt $end ] && [[ $order != *" 01 02 03 01 02 03 "* ]]; do
-  name=$(basename "$(resume_path)" 2>/dev/null | cut -c1-2)
-  echo "${name:--} $(seconds_kept)" >> "$log"
+  # A reading of a state file that did not change since the last is the last reading.
+  if read_resume; then
+    name=${resume##*/}
+    name=${name:0:2}
+    kept=$(seconds_kept)
+  fi
+  echo "${name:--} $kept" >> "$log"
   [ -n "$name" ] && [[ $order != *" $name " ]] && order+="$name "
   running "$player_pid" || break
   nap 0.1

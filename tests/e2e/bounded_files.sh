@@ -66,7 +66,7 @@ while [ $SECONDS -lt $end ]; do
     left_silence=1
   fi
   clear_halt "$win" 10
-  sleep 0.2
+  nap 0.2
 done
 echo "chosen in turn: $(tr '\n' ' ' < "$log")"
 echo "peak resident memory: $(( $(peak_kb) / 1024 )) MB"

@@ -29,8 +29,9 @@ xdotool windowfocus --sync "$win" || true
 wait_resume() {
   local end=$((SECONDS + 60))
   while [ $SECONDS -lt $end ]; do
-    [ "$(basename "$(resume_path)")" = "$1" ] && return 0
-    sleep 0.1
+    read_resume || true
+    [ "${resume##*/}" = "$1" ] && return 0
+    nap 0.1
   done
   fail "the resume path is $(resume_path), not $1"
 }
@@ -68,6 +69,7 @@ plays "Space did not resume the movie"
 
 press Prior
 wait_resume b.mp4
+player_wait 500  # past the step's cooldown, which outlasts the key map's delay
 # a.mp4 plays from its start no earlier than this.
 started=$(date +%s%N)
 press Next

@@ -30,11 +30,11 @@ xdotool mousemove 1599 899
 start_player
 win=$(wait_window 90)
 started=$SECONDS
-until [ "$(basename "$(resume_path)")" = green.mp4 ]; do
+until read_resume || true; [ "${resume##*/}" = green.mp4 ]; do
   kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }
   [ $((SECONDS - started)) -lt $((stall_s + 60)) ] ||
     fail "the healthy folder did not play within $((stall_s + 60)) s of the window"
-  sleep 0.5
+  nap 0.5
 done
 echo "the healthy folder played $((SECONDS - started)) s after the window showed"
 [ "$(sed -n 1p "$settings/zt_folderlist.txt" | tr -d '\r')" = "$share/dead" ] || fail "the share's row was lost"
@@ -44,7 +44,7 @@ click 560 910  # rescan: its scan waits for the share again
 click 70 350   # the healthy folder's mode, made while the scan waits
 sleep $((stall_s + 10))
 click 560 70   # close the page: the state file is written
-for _ in $(seq 50); do [ "$(mode_of 1)" = 2 ] && break; sleep 0.1; done
+for ((i = 0; i < 50; i++)); do [ "$(mode_of 1)" = 2 ] && break; nap 0.1; done
 [ "$(mode_of 1)" = 2 ] || fail "the row edit made during the rescan was lost (mode $(mode_of 1))"
 [ "$(mode_of 0)" = 1 ] || fail "the share's row lost its mode ($(mode_of 0))"
 [ "$(sed -n 1p "$settings/zt_folderlist.txt" | tr -d '\r')" = "$share/dead" ] || fail "the share's row was lost"

@@ -68,9 +68,6 @@ values = [struct.unpack_from('<i', b, at + 4 * s)[0] for at in (7684, 7788, 7892
 print(path, *values)
 PY
 }
-resume_path() {
-  dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
-}
 # close_player: the close box; ran is then the seconds from $started to the player's last
 # round (the one that saw the close and wrote the file), rounded up.
 close_player() {
@@ -95,18 +92,25 @@ win=$(wait_window)
 xdotool windowfocus --sync "$win" || true
 player_wait 3000  # a1 resumes at 6 s
 
-first_listed() { sed -n 1p "$settings/zt_folderlist.txt" | tr -d '\r'; }
+# first_listed: listed, the folder list's first line, read by the shell itself as it is polled.
+first_listed() {
+  listed=""
+  { IFS= read -r listed < "$settings/zt_folderlist.txt"; } 2>/dev/null || true
+  listed=${listed//$'\r'/}
+}
 for attempt in 1 2 3; do
   click 490 70    # folder page (opening it clears the selection)
   click 630 350   # select the second row, b
   click 70 350    # its mode button now moves it up
   click 560 70    # close the page: the state file is written
   end=$((SECONDS + 30))
-  while [ $SECONDS -lt $end ]; do [ "$(first_listed)" = "$media/b" ] && break; sleep 0.1; done
-  [ "$(first_listed)" = "$media/b" ] && break
+  while [ $SECONDS -lt $end ]; do first_listed; [ "$listed" = "$media/b" ] && break; nap 0.1; done
+  first_listed
+  [ "$listed" = "$media/b" ] && break
   echo "attempt $attempt: b was not moved up"
 done
-[ "$(first_listed)" = "$media/b" ] || fail "b was not moved up: $(first_listed) is first"
+first_listed
+[ "$listed" = "$media/b" ] || fail "b was not moved up: $listed is first"
 xdotool mousemove 1599 899
 xdotool key Right
 player_wait 1500

@@ -35,9 +35,9 @@ start_player
 win=""
 deadline=$((SECONDS + 120))
 while [ $SECONDS -lt $deadline ]; do
-  win=$(xdotool search --class '^Tasvile$' 2>/dev/null | head -n 1 || true)
+  read -r win < <(xdotool search --class '^Tasvile$' 2>/dev/null) || true
   [ -n "$win" ] && break
-  sleep 0.1
+  nap 0.1
 done
 [ -n "$win" ] || { cat "$work/player.log" >&2; fail "the window did not show"; }
 
@@ -53,9 +53,9 @@ while [ $SECONDS -lt $end ]; do
   running "$player_pid" || { tail -n 20 "$work/player.log" >&2; fail "the player ended"; }
   note_choice "$log"
   # Seen everything and started over: done.
-  [ "$(sort -u "$log" | wc -l)" -ge "$count" ] && [ "$(tail -n 1 "$log")" = "$first" ] && break
+  [ ${#chosen_names[@]} -ge "$count" ] && [ "$chosen" = "$first" ] && break
   clear_halt "$win" 5
-  sleep 0.2
+  nap 0.2
 done
 echo "chosen in turn: $(tr '\n' ' ' < "$log")"
 missing=$(comm -23 <(echo "$expected") <(sort -u "$log"))

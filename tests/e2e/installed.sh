@@ -34,7 +34,12 @@ win=$(wait_window)
 # The movie the state file names, read often beside the screenshots: "time name" a line.
 names="$work/names.txt"
 : > "$names"
-( while :; do echo "$EPOCHREALTIME $(basename "$(resume_path)")"; nap 0.1; done ) >> "$names" 2>/dev/null &
+( while :; do
+    at=$EPOCHREALTIME
+    read_resume || true
+    echo "$at ${resume##*/}"
+    nap 0.1
+  done ) >> "$names" 2>/dev/null &
 reader=$!
 pids+=("$reader")
 # Each screenshot: whether the window's top quarter is lit (the sample movies fill the
@@ -49,6 +54,8 @@ named_over() {
     $1 <= to { m = substr($0, index($0, " ") + 1); if (m != n) n = "" }
     END { print n }' "$names"
 }
+# The movies seen lit so far, kept as they are logged.
+declare -A seen_lit=()
 end=$((SECONDS + 600))
 while [ $SECONDS -lt $end ]; do
   from=$EPOCHREALTIME
@@ -58,8 +65,9 @@ while [ $SECONDS -lt $end ]; do
     shown=dark
     above "$top" 0.1 && shown=lit
     echo "$name|$shown" >> "$log"
+    [ "$shown" = lit ] && seen_lit[$name]=1
   fi
-  grep -qxF "01 test pattern.mp4|lit" "$log" && grep -qxF "02 colour bars.ogv|lit" "$log" && break
+  [ -n "${seen_lit["01 test pattern.mp4"]:-}" ] && [ -n "${seen_lit["02 colour bars.ogv"]:-}" ] && break
   running "$player_pid" || break
 done
 kill "$reader" 2>/dev/null || true

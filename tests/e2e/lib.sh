@@ -20,8 +20,18 @@ ln -s "$(python3 -c 'import sys; print(sys.executable)')" "$work/bin/python3"
 export PATH="$work/bin:$PATH"
 
 # running PID: 0 while PID is a background job of this script that has not ended. A number
-# of a process that ended may already be another's, of a script running beside this one.
-running() { jobs -rp | grep -qx "$1"; }
+# of a process that ended may already be another's, of a script running beside this one:
+# its parent must be this shell (or the script's, from a subshell). Read from /proc by the
+# shell itself, as it is polled often.
+running() {
+  local stat state ppid
+  { read -r stat < "/proc/$1/stat"; } 2>/dev/null || return 1
+  stat=${stat##*) }  # past "pid (name) ": the name may hold spaces and parentheses
+  state=${stat%% *}
+  stat=${stat#* }
+  ppid=${stat%% *}
+  [ "$state" != Z ] && [ "$state" != X ] && { [ "$ppid" = $$ ] || [ "$ppid" = "$BASHPID" ]; }
+}
 
 cleanup() {
   for p in "${pids[@]}"; do running "$p" && kill -9 "$p" 2>/dev/null || true; done
@@ -33,20 +43,20 @@ trap cleanup EXIT
 
 # start_x: an X server of this script's own; DISPLAY names it.
 start_x() {
-  local n
-  for _ in $(seq 20); do
+  local n i j
+  for ((i = 0; i < 20; i++)); do
     # Other X servers on the machine may have lost their lock files: a display number few
     # take, and the server answering on it must be this one.
     n=$((200 + RANDOM % 30000))
     Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do
+    for ((j = 0; j < 100; j++)); do
       if x_server_is "$xvfb_pid" "$n"; then
         export DISPLAY=":$n"
         xdpyinfo >/dev/null 2>&1 && return 0
       fi
       running "$xvfb_pid" || break
-      sleep 0.1
+      nap 0.1
     done
     running "$xvfb_pid" && kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null || true
@@ -67,9 +77,10 @@ x_server_is() {
 start_wm() {
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
+  local i
+  for ((i = 0; i < 300; i++)); do
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]] && return 0
+    nap 0.1
   done
   echo "openbox did not start" >&2
   cat "$work/wm.log" >&2
@@ -92,11 +103,15 @@ geometry() {
   if [[ $extents == *=* ]]; then
     IFS=', ' read -r left _ top _ <<<"${extents#*= }"
   fi
-  local x y w h
-  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  local x="" y="" w="" h="" line
+  while read -r line; do
+    case $line in
+      "Absolute upper-left X:"*) x=${line##* } ;;
+      "Absolute upper-left Y:"*) y=${line##* } ;;
+      "Width:"*) w=${line##* } ;;
+      "Height:"*) h=${line##* } ;;
+    esac
+  done <<<"$info"
   echo "$((x - left)) $((y - top)) $w $h"
 }
 
@@ -114,6 +129,7 @@ start_in() {
   [ "$program" = "$build/tasvile" ] && preload=${slow_disk_preload:-}
   frames=${TASVILE_FRAME_TRACE:-$work/frames.txt}
   rm -f "$frames"
+  trace_reset
   (cd "$dir" && TASVILE_FRAME_TRACE=$frames LD_PRELOAD=${preload:-${LD_PRELOAD:-}} exec "$program" "$@") \
     >"$work/player.log" 2>&1 &
   player_pid=$!
@@ -122,24 +138,48 @@ start_in() {
 
 # The player's own clock: its frame trace has a line "ms-since-shown gap-ms cpu-wait-ms" for
 # every round of its loop. A wait on it lasts as long for the player however busy the
-# machine is. Read with the shell's own commands, as it is polled often.
+# machine is. Polled often, so read with the shell's own commands, and only the lines added
+# since the last read: from a descriptor kept on the trace, a line not yet whole kept for
+# the next. A subshell reads the trace anew on its own descriptor, as what it reads from
+# the script's would be lost to the script.
 trace=()
-read_trace() {
+trace_fd=""
+trace_part=""
+trace_pid=""
+# trace_reset: the trace is read from its start again (a new player writes a new one).
+trace_reset() {
+  [ -n "$trace_fd" ] && exec {trace_fd}<&-
   trace=()
-  [ -f "$frames" ] && mapfile -t trace < "$frames" || true
+  trace_fd=""
+  trace_part=""
+  trace_pid=$BASHPID
 }
-# round_ms I: the player's time (whole ms) at round I of the trace read, from 0; 0 for none.
+read_trace() {
+  local line
+  [ "$trace_pid" = "$BASHPID" ] || { trace_fd=""; trace_reset; }
+  if [ -z "$trace_fd" ]; then
+    { exec {trace_fd}< "$frames"; } 2>/dev/null || { trace_fd=""; return 0; }
+  fi
+  while IFS= read -r -u "$trace_fd" line; do
+    trace+=("$trace_part$line")
+    trace_part=""
+  done
+  trace_part+=$line
+}
+# round_ms I: trace_ms, the player's time (whole ms) at round I of the trace read, from 0;
+# 0 for none.
 round_ms() {
-  local t=${trace[$1]:-0}
-  t=${t%% *}
-  echo "${t%.*}"
+  trace_ms=0
+  [ "$1" -ge 0 ] && trace_ms=${trace[$1]:-0}
+  trace_ms=${trace_ms%% *}
+  trace_ms=${trace_ms%.*}
 }
 # nap SECONDS: a sleep that starts no process.
 exec {nap_fd}<> <(:)
 nap() { read -r -t "$1" -u "$nap_fd" _ || true; }
 
-# shot_after / shot_before: bounds on the player's time of the frame a screenshot shows, read
-# before and after taking it. The round that began last may not have drawn yet.
+# shot_after / shot_before: trace_ms, bounds on the player's time of the frame a screenshot
+# shows, read before and after taking it. The round that began last may not have drawn yet.
 shot_after() { read_trace; round_ms $((${#trace[@]} > 1 ? ${#trace[@]} - 2 : 0)); }
 shot_before() { read_trace; round_ms $((${#trace[@]} - 1)); }
 
@@ -153,10 +193,13 @@ player_wait() {
   while [ $SECONDS -lt $deadline ]; do
     read_trace
     if [ "$target" -lt 0 ] && [ ${#trace[@]} -gt "$n" ]; then
-      target=$(( $(round_ms "$n") + $1 ))
+      round_ms "$n"
+      target=$((trace_ms + $1))
     fi
-    [ "$target" -ge 0 ] && [ ${#trace[@]} -ge 2 ] &&
-      [ "$(round_ms $((${#trace[@]} - 2)))" -ge "$target" ] && return 0
+    if [ "$target" -ge 0 ] && [ ${#trace[@]} -ge 2 ]; then
+      round_ms $((${#trace[@]} - 2))
+      [ "$trace_ms" -ge "$target" ] && return 0
+    fi
     nap 0.02
   done
   fail "the player did not run on for $1 ms within 60 s"
@@ -176,13 +219,14 @@ start_player() {
 wait_window() {
   local end=$((SECONDS + ${1:-120}))
   while [ $SECONDS -lt $end ]; do
-    id=$(xdotool search --classname '^Tasvile$' 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "Tasvile v205"$' &&
-       xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+    id=""
+    read -r id < <(xdotool search --classname '^Tasvile$' 2>/dev/null) || true
+    if [ -n "$id" ] && [[ $(xprop -id "$id" _NET_WM_NAME 2>/dev/null) == *'= "Tasvile v205"' ]] &&
+       [[ $(xwininfo -id "$id" 2>/dev/null) == *'Map State: IsViewable'* ]]; then
       echo "$id"
       return 0
     fi
-    sleep 0.1
+    nap 0.1
   done
   echo "the window did not show" >&2
   cat "$work/player.log" >&2
@@ -192,9 +236,10 @@ wait_window() {
 
 # wait_exit PID SECONDS: 0 when the process ended in time.
 wait_exit() {
-  for _ in $(seq $(( $2 * 10 ))); do
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
     running "$1" || return 0
-    sleep 0.1
+    nap 0.1
   done
   return 1
 }
@@ -234,8 +279,8 @@ menu_hidden() {
 menu_wakes() {
   local end=$((SECONDS + $2)) x=${3:-40} y=${4:-200} top=0 bottom=0 jiggle woke=1
   ( while :; do
-      xdotool mousemove --window "$1" $((x + 10)) "$y"; sleep 0.1
-      xdotool mousemove --window "$1" "$x" "$y"; sleep 0.1
+      xdotool mousemove --window "$1" $((x + 10)) "$y"; nap 0.1
+      xdotool mousemove --window "$1" "$x" "$y"; nap 0.1
     done ) 2>/dev/null &
   jiggle=$!
   while [ $SECONDS -lt $end ]; do
@@ -258,15 +303,19 @@ wake_menu() {
   menu_wakes "$1" 300 "${@:3}" || fail "the menu did not show $2"
 }
 
-# colour: the dominant colour at the centre of window $win (red, green, yellow, blue or other).
+# colour: the dominant colour at the centre of window $win (red, green, yellow, blue or other);
+# nothing, and 1, while the window cannot be taken. Named by the shell, as it is polled.
 colour() {
-  import -window "$win" -gravity center -crop 2x2+0+0 +repage -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null |
-    awk '{ r=$1; g=$2; b=$3;
-           if (r>150 && g<90 && b<90) print "red";
-           else if (r>150 && g>150 && b<90) print "yellow";
-           else if (g>150 && r<90 && b<90) print "green";
-           else if (b>150 && r<90 && g<90) print "blue";
-           else print "other" }'
+  local r="" g="" b=""
+  read -r r g b < <(import -window "$win" -gravity center -crop 2x2+0+0 +repage -depth 8 \
+    -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null) || true
+  [ -n "$r" ] || return 1
+  if ((r > 150 && g < 90 && b < 90)); then echo red
+  elif ((r > 150 && g > 150 && b < 90)); then echo yellow
+  elif ((g > 150 && r < 90 && b < 90)); then echo green
+  elif ((b > 150 && r < 90 && g < 90)); then echo blue
+  else echo other
+  fi
 }
 
 # centre_and_subtitle WIN: the colour at the window's centre (red, blue, green or other) and
@@ -303,9 +352,47 @@ clip() {
     -pix_fmt yuv420p -c:a aac -ac 2 -movflags +faststart "$2"
 }
 
+# state_path_from FD VAR: VAR, the path the state file open on FD would resume: its bytes
+# up to the first NUL or line end. Read with the shell's own commands, which keep no NUL:
+# one field a NUL, each joined again by a line end, so that bytes keep their places.
+state_path_from() {
+  local LC_ALL=C fields joined
+  mapfile -t -d '' -u "$1" fields
+  printf -v joined '%s\n' "${fields[@]}"
+  joined=${joined:7112:260}
+  printf -v "$2" '%s' "${joined%%$'\n'*}"
+}
+
 # resume_path: the path the state file would resume, "" before it is first written.
 resume_path() {
-  dd if="$settings/zt_save.dat" bs=1 skip=7112 count=260 2>/dev/null | tr '\0' '\n' | head -n 1 || true
+  local fd path=""
+  if { exec {fd}< "$settings/zt_save.dat"; } 2>/dev/null; then
+    state_path_from "$fd" path
+    exec {fd}<&-
+  fi
+  echo "$path"
+}
+
+# read_resume: resume, as resume_path prints it; 1 when the state file is still the one read
+# last (resume stands), as it is polled often. The player writes a new file and renames it
+# over the old: a descriptor kept on the file read tells whether the name now points to
+# another. A write in place (a script's) comes after a mark touched before the read, or
+# within its clock tick, and is read again too. A subshell reads on its own.
+resume=""
+resume_fd=""
+resume_pid=""
+read_resume() {
+  local file=$settings/zt_save.dat mark=$work/resume_read.$BASHPID
+  if [ "$resume_pid" = "$BASHPID" ]; then
+    [ -n "$resume_fd" ] && [[ $file -ef /dev/fd/$resume_fd && $mark -nt $file ]] && return 1
+    [ -n "$resume_fd" ] && exec {resume_fd}<&-
+  fi
+  resume_pid=$BASHPID
+  resume_fd=""
+  resume=""
+  : > "$mark"
+  { exec {resume_fd}< "$file"; } 2>/dev/null || { resume_fd=""; return 0; }
+  state_path_from "$resume_fd" resume
 }
 
 fail() {
@@ -313,9 +400,11 @@ fail() {
   exit 1
 }
 
-# le32 FILE OFFSET: the signed 32-bit little-endian number at OFFSET.
+# le32 FILE OFFSET: the signed 32-bit little-endian number at OFFSET (od starts far sooner
+# than python on a busy machine).
 le32() {
-  python3 -c "import struct,sys; print(struct.unpack_from('<i', open(sys.argv[1],'rb').read(), int(sys.argv[2]))[0])" "$1" "$2"
+  local n
+  read -r n < <(od -An -t d4 -j "$2" -N 4 "$1") && [ -n "$n" ] && echo "$n"
 }
 
 # write_folder_list DIR...: the folder list with these folders in slots 0, 1, ...
@@ -345,18 +434,22 @@ PY
 }
 
 # note_choice LOG: appends to LOG the name of an item chosen since the last call; chosen
-# is the name of the item now, chosen_at the time ($SECONDS) it was seen chosen.
+# is the name of the item now (the log's last line), chosen_at the time ($SECONDS) it was
+# seen chosen, and chosen_names holds every name the log has, so that a loop can count
+# them without reading the log again.
 chosen=""
 chosen_at=$SECONDS
+declare -A chosen_names=()
 note_choice() {
   local now
-  now=$(resume_path)
+  read_resume || true
+  now=${resume##*/}
   [ -n "$now" ] || return 0
-  now=$(basename "$now")
   if [ "$now" != "$chosen" ]; then
     echo "$now" >> "$1"
     chosen=$now
     chosen_at=$SECONDS
+    chosen_names[$now]=1
   fi
 }
 

@@ -9,10 +9,10 @@ list="$settings/zt_folderlist.txt"
 
 # wait_for SECONDS COMMAND...: 0 once the command succeeds.
 wait_for() {
-  local tries=$(( $1 * 10 )); shift
-  for _ in $(seq "$tries"); do
+  local tries=$(( $1 * 10 )) i; shift
+  for ((i = 0; i < tries; i++)); do
     "$@" && return 0
-    sleep 0.1
+    nap 0.1
   done
   return 1
 }

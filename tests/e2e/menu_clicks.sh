@@ -29,13 +29,13 @@ click 210 210   # repeat
 [ "$(le32_or_empty 7648)" != 1 ] || fail "repeat was stored before the page was closed"
 click 560 70    # close the page: the state file is written
 end=$((SECONDS + 30))
-while [ $SECONDS -lt $end ]; do [ "$(le32_or_empty 7648)" = 1 ] && break; sleep 0.1; done
+while [ $SECONDS -lt $end ]; do [ "$(le32_or_empty 7648)" = 1 ] && break; nap 0.1; done
 [ "$(le32_or_empty 7648)" = 1 ] || fail "the state file holds repeat $(le32_or_empty 7648), not 1"
 
 click 490 70    # folder page
 click 168 210   # the first folder's name
 end=$((SECONDS + 30))
-while [ $SECONDS -lt $end ]; do [ -s "$opened" ] && break; sleep 0.1; done
+while [ $SECONDS -lt $end ]; do [ -s "$opened" ] && break; nap 0.1; done
 [ -s "$opened" ] || fail "the file manager was not started"
 [ "$(cat "$opened")" = "$folder" ] || fail "the file manager was asked to open '$(cat "$opened")'"
 

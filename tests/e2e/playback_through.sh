@@ -37,16 +37,31 @@ log="$work/seen.txt"
 colours_seen() { awk -F'|' '{print $2}' "$log" | grep -v other | grep . | uniq | tr '\n' ' '; }
 # Round to the first clip again, and every colour seen in its order: the folder goes round,
 # so a busy machine whose screenshots are slow gets another look on every pass.
+# The same sequences kept as they are logged, so that the loop need not read the log.
+paths=""
+colours=""
+last_path=""
+last_colour=""
 end=$((SECONDS + 600))
 while [ $SECONDS -lt $end ]; do
-  echo "$(resume_path)|$(colour)" >> "$log"
-  case "$(paths_seen)" in
+  read_resume || true
+  now=$(colour || true)  # none while the window cannot be taken
+  echo "$resume|$now" >> "$log"
+  if [ -n "$resume" ] && [ "$resume" != "$last_path" ]; then
+    last_path=$resume
+    paths+="${resume##*/} "
+  fi
+  if [ -n "$now" ] && [[ $now != *other* ]] && [ "$now" != "$last_colour" ]; then
+    last_colour=$now
+    colours+="$now "
+  fi
+  case "$paths" in
     *"c_blue.mp4 a_red.mp4 "*)
-      colours_seen | grep -Eq 'red (green|yellow)( green| yellow)* blue' &&
-        colours_seen | grep -q green && colours_seen | grep -q yellow && break ;;
+      [[ $colours =~ red\ (green|yellow)(\ green|\ yellow)*\ blue ]] &&
+        [[ $colours == *green* && $colours == *yellow* ]] && break ;;
   esac
   running "$player_pid" || break
-  sleep 0.2
+  nap 0.2
 done
 running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
 

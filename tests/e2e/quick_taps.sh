@@ -23,7 +23,10 @@ for i in $(seq $tries); do
   done
   [ -n "$win" ] || fail "the player could not open the display"
   # Keys reach the window only once it shows and has the focus, late on a busy machine.
-  for _ in $(seq 100); do xwininfo -id "$win" | grep -q IsViewable && break; sleep 0.1; done
+  for ((j = 0; j < 100; j++)); do
+    [[ $(xwininfo -id "$win") == *IsViewable* ]] && break
+    nap 0.1
+  done
   xdotool mousemove --window "$win" 100 100
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   sleep 2

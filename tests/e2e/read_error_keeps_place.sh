@@ -23,9 +23,11 @@ chosen_name() { basename "$(resume_path)" 2>/dev/null || true; }
 
 # wait_chosen NAME SECONDS: the state file names NAME as the item chosen.
 wait_chosen() {
-  for _ in $(seq $(($2 * 10))); do
-    [ "$(chosen_name)" = "$1" ] && return 0
-    sleep 0.1
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    read_resume || true
+    [ "${resume##*/}" = "$1" ] && return 0
+    nap 0.1
   done
   return 1
 }

@@ -27,16 +27,26 @@ win=$(wait_window 90)
 # until each was seen and the last twice, however long a busy machine makes that take.
 log="$work/chosen.txt"
 : > "$log"
+# The readings so far, as the checks below see them: the first two characters of each
+# name in turn, repeats collapsed, kept as they are read rather than read from the log.
+order=" "
+last=""
 # all_seen: 0 once the log names every item and the last one twice.
 all_seen() {
   local n
-  for n in 01 02 03 04 05; do grep -q "^$n" "$log" || return 1; done
-  [ "$(grep . "$log" | uniq | cut -c1-2 | grep -c '^05')" -ge 2 ]
+  for n in 01 02 03 04 05; do [[ $order == *" $n "* ]] || return 1; done
+  [[ $order == *" 05 "*" 05 "* ]]
 }
 end=$((SECONDS + 300))
 while [ $SECONDS -lt $end ]; do
-  for _ in $(seq 50); do
-    basename "$(resume_path)" >> "$log" 2>/dev/null || true
+  for ((i = 0; i < 50; i++)); do
+    read_resume || true
+    echo "${resume##*/}" >> "$log"
+    if [ -n "$resume" ] && [ "$resume" != "$last" ]; then
+      last=$resume
+      name=${resume##*/}
+      order+="${name:0:2} "
+    fi
     nap 0.02
   done
   all_seen && break

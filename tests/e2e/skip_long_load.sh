@@ -30,9 +30,12 @@ quit_key() {
 chosen() { basename "$(resume_path)" 2>/dev/null | cut -c1-2; }
 # wait_chosen NN SECONDS: the state file names NN as the item chosen.
 wait_chosen() {
-  for _ in $(seq $(($2 * 20))); do
-    [ "$(chosen)" = "$1" ] && return 0
-    sleep 0.05
+  local i name
+  for ((i = 0; i < $2 * 20; i++)); do
+    read_resume || true
+    name=${resume##*/}
+    [ "${name:0:2}" = "$1" ] && return 0
+    nap 0.05
   done
   return 1
 }

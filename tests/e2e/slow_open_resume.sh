@@ -52,7 +52,7 @@ while [ $SECONDS -lt $end ]; do
     red | green | blue) [ "${seen##* }" = "$now" ] || seen="$seen $now" ;;
   esac
   case "$now" in red | green | blue) break ;; esac
-  sleep 0.3
+  nap 0.3
 done
 echo "colours:$seen"
 case "$seen" in

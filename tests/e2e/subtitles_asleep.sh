@@ -23,24 +23,43 @@ write_state 560 1
 slow_disk "$disk" SLOWDISK_OPEN_MS=120000 SLOWDISK_OPEN_NAME=.srt
 
 threads() { ls "/proc/$player_pid/task" | wc -l; }
-readers() { cat /proc/"$player_pid"/task/*/comm 2>/dev/null | grep -c '^kit-read$' || true; }
+# count_readers: readers, the player's threads named kit-read, counted by the shell itself
+# as they are counted each second.
+count_readers() {
+  local comm name
+  readers=0
+  for comm in /proc/"$player_pid"/task/*/comm; do
+    { read -r name < "$comm"; } 2>/dev/null && [ "$name" = kit-read ] && readers=$((readers + 1))
+  done
+  return 0
+}
 
 xdotool mousemove 1599 899
 start_player
 win=$(wait_window 90)
-for _ in $(seq 100); do [ "$(basename "$(resume_path)")" = 001.mp4 ] && break; sleep 0.1; done
+for ((i = 0; i < 100; i++)); do
+  read_resume || true
+  [ "${resume##*/}" = 001.mp4 ] && break
+  nap 0.1
+done
 sleep 3
 xdotool windowfocus --sync "$win" || true
 before=$(threads)
 most=0
 xdotool keydown Prior
-for s in $(seq 40); do
-  sleep 1
-  n=$(readers)
-  [ "$n" -gt "$most" ] && most=$n
+for ((s = 0; s < 40; s++)); do
+  nap 1
+  count_readers
+  [ "$readers" -gt "$most" ] && most=$readers
 done
 xdotool keyup Prior
-after=$(threads)
+# A movie's decoder threads go with it a moment after the next one opened; threads left
+# over by the skipped reads would stay.
+for ((i = 0; i < 20; i++)); do
+  after=$(threads)
+  [ "$after" -le $((before + read_threads_most)) ] && break
+  player_wait 500
+done
 reached=$(basename "$(resume_path)")
 echo "threads: $before before Page Up, $after after 40 s of it; reading threads: $most at most; reached $reached"
 kill -0 "$player_pid" 2>/dev/null || { cat "$work/player.log" >&2; fail "the player ended"; }

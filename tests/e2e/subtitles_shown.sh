@@ -35,15 +35,22 @@ log="$work/seen.txt"
 : > "$log"
 # Until the cue was seen and the second movie a while; the folder goes round, so a busy
 # machine whose screenshots take seconds each gets another look on every pass.
+# Counted as they are logged: the green samples, and whether the cue showed on blue.
+greens=0
+cue=0
 end=$((SECONDS + 600))
 while [ $SECONDS -lt $end ]; do
-  after=$(shot_after)
+  shot_after
+  after=$trace_ms
   seen=$(centre_and_subtitle "$win")
-  echo "$after $seen $(shot_before)" >> "$log"
-  [ "$(grep -c ' green ' "$log")" -ge 15 ] &&
-    awk '$2 == "blue" && $3 > 50 { found = 1 } END { exit !found }' "$log" && break
+  shot_before
+  echo "$after $seen $trace_ms" >> "$log"
+  read -r centre white <<<"$seen"
+  [ "$centre" = green ] && greens=$((greens + 1))
+  [ "$centre" = blue ] && [ "$white" -gt 50 ] && cue=1
+  [ "$greens" -ge 15 ] && [ "$cue" = 1 ] && break
   running "$player_pid" || break
-  sleep 0.2
+  nap 0.2
 done
 running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
 

@@ -107,11 +107,15 @@ subtitle_after_wake() {
   head -n "$(wc -l < "$work/trace2.txt")" "$work/trace2.txt" > "$work/waits.txt"
   log="$work/seen.txt"
   : > "$log"
+  local seen centre white subtitled=0  # the green samples with the subtitle, as logged
   end=$((SECONDS + 90))
   while [ $SECONDS -lt $end ]; do
-    echo "$SECONDS $(centre_and_subtitle "$win")" >> "$log"
-    [ "$(awk '$2 == "green" && $3 > 50' "$log" | wc -l)" -ge 3 ] && break
-    sleep 0.25
+    seen=$(centre_and_subtitle "$win")
+    echo "$SECONDS $seen" >> "$log"
+    read -r centre white <<<"$seen"
+    [ "$centre" = green ] && [ "$white" -gt 50 ] && subtitled=$((subtitled + 1))
+    [ "$subtitled" -ge 3 ] && break
+    nap 0.25
   done
   running "$player_pid" || { cat "$work/player.log" >&2; fail "the player ended"; }
   python3 "$here/x11_close.py" "$win"
