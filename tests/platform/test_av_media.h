@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@ inline std::string tvk_media(const char* name) { return tvk_media_dir() + "/" + 
 inline bool tvk_start_kit() {
   static int started = -2;
   if (started != -2) return started == 0;
-  char tmpl[] = "/tmp/tasvile-av-XXXXXX";
-  if (mkdtemp(tmpl)) setenv("XDG_CONFIG_HOME", tmpl, 1);
+  static char tmpl[] = "/tmp/tasvile-av-XXXXXX";
+  if (mkdtemp(tmpl)) {
+    setenv("XDG_CONFIG_HOME", tmpl, 1);
+    atexit([] { std::filesystem::remove_all(tmpl); });
+  }
   if (!getenv("SDL_VIDEODRIVER") && !getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   started = kit_start() >= 0 ? 0 : -1;
   return started == 0;
