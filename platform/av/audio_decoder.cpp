@@ -73,7 +73,8 @@ bool tvk_audio_begin(TvkAudioDecoder* d, double start, double rate) {
   d->first_time = -1;
   d->out_frames = 0;
   d->in_samples = 0;
-  AVChannelLayout layout;
+  // Zeroed: the copy frees what the layout it overwrites holds.
+  AVChannelLayout layout = {};
   if (!input_layout(d->codec, &layout)) return false;
   bool ok = std::fabs(rate - 1.0) > 1e-6 ? build_graph(d, layout) : build_resampler(d, &layout);
   av_channel_layout_uninit(&layout);

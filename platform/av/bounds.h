@@ -40,4 +40,10 @@ constexpr int kPacketCostBytes = 512;
 // decoder's threads hold frames of their own besides: three more kept 9 MB of a 1080p
 // movie for no steadier pictures.
 constexpr int kVideoFrames = 3;
+// Frame threads for a movie's video, up to 1080p: each holds a frame in flight and
+// tables of its own (two more than these held 14 MB of a 1080p movie). Three are
+// what FFmpeg gives a two-core machine, where 1080p decodes several times faster
+// than it plays; larger movies get one a core, as FFmpeg picks.
+constexpr int kMovieDecoderThreads = 3;
+constexpr int64_t kFewThreadsPixels = 1920 * 1088;
 constexpr double kVoiceSeconds = 0.5;

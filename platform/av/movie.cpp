@@ -6,10 +6,21 @@
 
 #include "platform/av/av.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 // A frame due within this much of the clock is taken now rather than a tick later.
 static constexpr double kTakeEarly = 0.002;
 // How often the wait for the first frame looks whether the load was given up.
 static constexpr auto kGiveUpLook = std::chrono::milliseconds(50);
+
+// As many as FFmpeg would pick (0), or at most kMovieDecoderThreads up to 1080p.
+static int decoder_threads(const AVStream* vs) {
+  if (int64_t(vs->codecpar->width) * vs->codecpar->height > kFewThreadsPixels) return 0;
+  int cores = av_cpu_count();
+  return cores > 1 ? std::min(cores + 1, kMovieDecoderThreads) : 1;
+}
 
 // Streams, decoders, frame rate and count; false when the file is no movie.
 static bool probe_movie(TvkMovie* m) {
@@ -27,7 +38,7 @@ static bool probe_movie(TvkMovie* m) {
   }
   if (m->video_index < 0) return false;
   AVStream* vs = fmt->streams[m->video_index];
-  m->video = tvk_open_decoder(vs, 0, true);
+  m->video = tvk_open_decoder(vs, decoder_threads(vs), true);
   if (!m->video) return false;
   m->audio_index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, m->video_index, nullptr, 0);
   if (m->audio_index >= 0) {
