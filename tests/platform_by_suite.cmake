@@ -1,7 +1,8 @@
 # Writes OUTPUT, the ctest file that runs the real-kit tests of EXE one process per test
 # suite: a start of the real kit (its libraries, GL, the sound device) costs more than most
 # of its tests, and a run is bound by the processors. The suites in OWN_PROCESS (a list
-# split by commas) run a process per test, as each of their tests needs a kit that nothing ran in before.
+# split by commas) run a process per test, as each of their tests needs a kit that
+# nothing ran in before.
 # Run with cmake -P after EXE is built; WORKDIR and MEDIA are passed on to the tests.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${EXE}" --gtest_list_tests
